@@ -1,0 +1,29 @@
+#include "core/data_folder.hpp"
+
+#include <cstdlib>
+
+namespace torvel {
+
+namespace {
+
+const char* non_empty_env(const char* name) {
+    const char* value = std::getenv(name);
+    return (value != nullptr && *value != '\0') ? value : nullptr;
+}
+
+}  // namespace
+
+std::filesystem::path resolve_data_folder() {
+    if (const char* appdata = non_empty_env("APPDATA")) {
+        return std::filesystem::path(appdata) / kProductName;
+    }
+    if (const char* config = non_empty_env("XDG_CONFIG_HOME")) {
+        return std::filesystem::path(config) / kProductName;
+    }
+    if (const char* home = non_empty_env("HOME")) {
+        return std::filesystem::path(home) / ".config" / kProductName;
+    }
+    return std::filesystem::path(".") / kProductName;
+}
+
+}  // namespace torvel
