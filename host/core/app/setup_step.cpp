@@ -1,0 +1,26 @@
+#include "core/app/setup_step.hpp"
+
+#include "core/placement.hpp"
+// Headers of the setup parts below, one line each.
+// TORVEL-SETUP-INCLUDES
+
+namespace torvel {
+
+std::expected<void, std::string> run_setup_step(SetupContext& context) {
+    // 1. The tray icon and its menu. A failure here ends the process.
+    // TORVEL-SETUP-TRAY
+
+    // 2. The reserved shortcut mapping lines; nothing is registered with the system.
+    // TORVEL-SETUP-SHORTCUTS
+
+    // 3. Start-up placement at the top centre of the primary monitor; every failure is ignored.
+    PlacementService(context.platform.window.get()).place_at_startup();
+
+    // 4. Notification access, and the change subscription when it is granted.
+    //    Failures are logged and start-up carries on.
+    // TORVEL-SETUP-NOTIFICATIONS
+
+    return {};
+}
+
+}  // namespace torvel

@@ -1,0 +1,70 @@
+#include "devhost/request_guard.hpp"
+
+#include <gtest/gtest.h>
+
+namespace torvel::devhost {
+namespace {
+
+constexpr const char* kToken = "0123456789abcdef0123456789abcdef";
+
+struct GuardCase {
+    const char* name;
+    RequestCredentials request;
+    TokenSource accepted;
+    Verdict expected;
+};
+
+TEST(RequestGuard, admits_only_the_token_holder_from_its_own_origin) {
+    const std::string cookie = "torvel_devhost_8123=" + std::string(kToken);
+    const GuardCase cases[] = {
+        {"nothing", {}, TokenSource::explicit_only, Verdict::missing_token},
+        {"bearer", {.authorization = std::string("Bearer ") + kToken}, TokenSource::explicit_only, Verdict::allowed},
+        {"bearer, any case", {.authorization = std::string("bearer ") + kToken}, TokenSource::explicit_only,
+         Verdict::allowed},
+        {"wrong bearer", {.authorization = "Bearer 0123456789abcdef0123456789abcdee"}, TokenSource::explicit_only,
+         Verdict::missing_token},
+        {"token as basic credentials", {.authorization = std::string("Basic ") + kToken}, TokenSource::explicit_only,
+         Verdict::missing_token},
+        {"prefix of the token", {.token_parameter = "0123456789abcdef"}, TokenSource::explicit_only,
+         Verdict::missing_token},
+        {"empty token parameter", {.token_parameter = ""}, TokenSource::explicit_only, Verdict::missing_token},
+        {"query parameter", {.token_parameter = kToken}, TokenSource::explicit_only, Verdict::allowed},
+        {"cookie for the page's files", {.cookie = "a=b; " + cookie}, TokenSource::session_cookie, Verdict::allowed},
+        {"cookie for a command", {.cookie = cookie}, TokenSource::explicit_only, Verdict::missing_token},
+        {"cookie of another port", {.cookie = "torvel_devhost_9999=" + std::string(kToken)},
+         TokenSource::session_cookie, Verdict::missing_token},
+        {"own origin", {.token_parameter = kToken, .origin = "http://127.0.0.1:8123"}, TokenSource::explicit_only,
+         Verdict::allowed},
+        {"own origin by name", {.token_parameter = kToken, .origin = "http://localhost:8123"},
+         TokenSource::explicit_only, Verdict::allowed},
+        {"other port", {.token_parameter = kToken, .origin = "http://127.0.0.1:8124"}, TokenSource::explicit_only,
+         Verdict::foreign_origin},
+        {"other site", {.token_parameter = kToken, .origin = "https://example.com"}, TokenSource::explicit_only,
+         Verdict::foreign_origin},
+        {"opaque origin", {.token_parameter = kToken, .origin = "null"}, TokenSource::explicit_only,
+         Verdict::foreign_origin},
+        {"other site without token", {.origin = "https://example.com"}, TokenSource::session_cookie,
+         Verdict::foreign_origin},
+    };
+    const RequestGuard guard(kToken, 8123);
+    for (const auto& c : cases) {
+        EXPECT_EQ(guard.check(c.request, c.accepted), c.expected) << c.name;
+    }
+}
+
+TEST(RequestGuard, session_cookie_is_scoped_to_the_port_and_hidden_from_scripts) {
+    const RequestGuard guard(kToken, 8123);
+    EXPECT_EQ(guard.session_cookie(),
+              std::string("torvel_devhost_8123=") + kToken + "; Path=/; HttpOnly; SameSite=Strict");
+}
+
+TEST(RequestGuard, random_tokens_are_long_and_differ) {
+    auto first = random_token();
+    auto second = random_token();
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->size(), 64u);
+    EXPECT_NE(*first, *second);
+}
+
+}  // namespace
+}  // namespace torvel::devhost

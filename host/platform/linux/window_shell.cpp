@@ -1,0 +1,192 @@
+#include "platform/linux/window_shell.hpp"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdio>
+
+#include "platform/linux/window_gtk_port.hpp"
+#include "platform/linux/window_page_bridge.hpp"
+#include "platform/linux/window_ui_scheme.hpp"
+#include "platform/linux/window_web_notifications.hpp"
+
+namespace torvel::linux_platform {
+
+namespace {
+
+constexpr int kWidth = 450;
+constexpr int kHeight = 350;
+
+// Lets the desktop show through wherever the page paints nothing.
+void make_transparent(GtkWidget* window, WebKitWebView* view) {
+    GdkScreen* screen = gtk_widget_get_screen(window);
+    if (GdkVisual* visual = gdk_screen_get_rgba_visual(screen)) {
+        gtk_widget_set_visual(window, visual);
+    } else {
+        std::fprintf(stderr, "[TORVEL] The screen offers no transparent visual; the window will be opaque\n");
+    }
+    gtk_widget_set_app_paintable(window, TRUE);
+    GtkCssProvider* css = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(css, "window { background-color: transparent; box-shadow: none; }", -1, nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(window), GTK_STYLE_PROVIDER(css),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(css);
+    const GdkRGBA clear{0.0, 0.0, 0.0, 0.0};
+    webkit_web_view_set_background_color(view, &clear);
+}
+
+// The page stays on the application's own origin: links and drops that
+// would navigate elsewhere, and every request for a new window, are refused.
+gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+    }
+    auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    const std::string_view target(uri != nullptr ? uri : "");
+    const std::string own = std::string(kUiOrigin) + "/";
+    if (target.starts_with(own)) return FALSE;
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+}
+
+// Alt+F4 closes the overlay even where no window manager offers it.
+gboolean on_key_press(GtkWidget* window, GdkEventKey* event, gpointer) {
+    if (event->keyval == GDK_KEY_F4 && (event->state & gtk_accelerator_get_default_mod_mask()) == GDK_MOD1_MASK) {
+        gtk_window_close(GTK_WINDOW(window));
+        return TRUE;
+    }
+    return FALSE;
+}
+
+}  // namespace
+
+struct WindowShell::Impl {
+    Runtime* runtime = nullptr;
+    GtkWidget* window = nullptr;
+    WebKitWebView* view = nullptr;
+    WebKitWebContext* context = nullptr;
+    WebKitUserContentManager* content = nullptr;
+    std::shared_ptr<WindowPort> port;
+    std::unique_ptr<PageEvents> events;
+    std::unique_ptr<WebNotifications> notifications;
+    PageRequestHandler handler;
+    std::function<void()> closed;
+
+    ~Impl() {
+        if (window != nullptr) {
+            g_signal_handlers_disconnect_by_data(window, this);
+            gtk_widget_destroy(window);
+        }
+        if (content != nullptr) g_object_unref(content);
+        if (context != nullptr) g_object_unref(context);
+    }
+};
+
+std::expected<std::unique_ptr<WindowShell>, std::string> WindowShell::create(const WindowShellOptions& options,
+                                                                            Runtime& runtime) {
+    if (options.find_asset == nullptr) return std::unexpected(std::string("no UI assets to serve"));
+    std::unique_ptr<WindowShell> shell(new WindowShell());
+    shell->m_impl = std::make_unique<Impl>();
+    Impl& impl = *shell->m_impl;
+    impl.runtime = &runtime;
+
+    // Local storage and caches persist in the data folder, so the page's
+    // state survives restarts; WebKit creates the folders when it first writes.
+    const std::string data_dir = (options.data_folder / "WebView").string();
+    const std::string cache_dir = (options.data_folder / "WebView" / "cache").string();
+    WebKitWebsiteDataManager* data = webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),
+                                                                     "base-cache-directory", cache_dir.c_str(), nullptr);
+    impl.context = webkit_web_context_new_with_website_data_manager(data);
+    g_object_unref(data);
+    webkit_web_context_set_sandbox_enabled(impl.context, TRUE);
+    // One local document: nothing to gain from a browser-sized memory cache.
+    webkit_web_context_set_cache_model(impl.context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    register_ui_scheme(impl.context, options.find_asset);
+
+    impl.content = webkit_user_content_manager_new();
+    install_page_requests(impl.content, &impl.handler);
+
+    WebKitSettings* settings = webkit_settings_new_with_settings(
+        "enable-developer-extras", FALSE, "enable-write-console-messages-to-stdout", TRUE,
+        "javascript-can-open-windows-automatically", FALSE, "enable-back-forward-navigation-gestures", FALSE, nullptr);
+    impl.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", impl.context, "user-content-manager",
+                                             impl.content, "settings", settings, nullptr));
+    g_object_unref(settings);
+    g_signal_connect(impl.view, "decide-policy", G_CALLBACK(decide_policy), nullptr);
+    // Browser zoom is off: whatever changes the zoom level, it goes back to 1.
+    g_signal_connect(impl.view, "notify::zoom-level", G_CALLBACK(+[](WebKitWebView* view, GParamSpec*, gpointer) {
+                         if (webkit_web_view_get_zoom_level(view) != 1.0) webkit_web_view_set_zoom_level(view, 1.0);
+                     }),
+                     nullptr);
+    g_signal_connect(impl.view, "load-failed",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer) -> gboolean {
+                         std::fprintf(stderr, "[TORVEL] Failed to load %s: %s\n", uri, error->message);
+                         return FALSE;
+                     }),
+                     nullptr);
+    g_signal_connect(impl.view, "web-process-terminated",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer) {
+                         std::fprintf(stderr, "[TORVEL] The web process ended unexpectedly (reason %d)\n",
+                                      static_cast<int>(reason));
+                     }),
+                     nullptr);
+
+    impl.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    GtkWindow* window = GTK_WINDOW(impl.window);
+    gtk_widget_set_name(impl.window, "main");
+    gtk_window_set_role(window, "main");
+    gtk_window_set_title(window, "TORVEL");
+    gtk_window_set_decorated(window, FALSE);
+    gtk_window_set_keep_above(window, TRUE);
+    gtk_window_set_skip_taskbar_hint(window, TRUE);
+    gtk_window_set_skip_pager_hint(window, TRUE);
+    gtk_window_set_resizable(window, FALSE);
+    gtk_window_set_accept_focus(window, TRUE);
+    gtk_window_set_focus_on_map(window, TRUE);
+    gtk_window_set_default_size(window, kWidth, kHeight);
+    gtk_widget_set_size_request(GTK_WIDGET(impl.view), kWidth, kHeight);
+    make_transparent(impl.window, impl.view);
+    gtk_container_add(GTK_CONTAINER(impl.window), GTK_WIDGET(impl.view));
+    g_signal_connect(impl.window, "key-press-event", G_CALLBACK(on_key_press), nullptr);
+    g_signal_connect_swapped(impl.window, "destroy", G_CALLBACK(+[](Impl* self) {
+                                 self->window = nullptr;
+                                 if (self->closed) self->closed();
+                             }),
+                             &impl);
+
+    impl.port = make_gtk_window_port(window, GTK_WIDGET(impl.view));
+    impl.events = std::make_unique<PageEvents>(impl.view, runtime);
+    impl.notifications = std::make_unique<WebNotifications>(window, impl.context, impl.view);
+
+    gtk_widget_show_all(impl.window);
+    gtk_window_present(window);
+    gtk_widget_grab_focus(GTK_WIDGET(impl.view));
+    return shell;
+}
+
+WindowShell::~WindowShell() = default;
+
+std::shared_ptr<WindowPort> WindowShell::window_port() const {
+    return m_impl->port;
+}
+
+EventSink& WindowShell::events() {
+    return *m_impl->events;
+}
+
+void WindowShell::set_request_handler(PageRequestHandler handler) {
+    m_impl->handler = std::move(handler);
+}
+
+void WindowShell::load_ui() {
+    webkit_web_view_load_uri(m_impl->view, kUiIndexUri);
+}
+
+void WindowShell::on_closed(std::function<void()> closed) {
+    m_impl->closed = std::move(closed);
+}
+
+}  // namespace torvel::linux_platform

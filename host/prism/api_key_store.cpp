@@ -1,0 +1,132 @@
+#include "prism/api_key_store.hpp"
+
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <span>
+#include <vector>
+
+#include "platform/key_protection_port.hpp"
+#include "prism/secret_file.hpp"
+#include "prism/unicode_text.hpp"
+
+namespace torvel::prism {
+
+namespace {
+
+constexpr std::uint64_t kSizeLimit = std::uint64_t{1} << 32;
+
+std::span<const std::uint8_t> as_bytes(std::string_view text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+std::string unavailable_protection() {
+    return PlatformError{0, "key protection is not available on this platform"}.describe();
+}
+
+}  // namespace
+
+std::optional<std::string> read_process_environment(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+}
+
+std::filesystem::path api_key_path(const std::filesystem::path& data_folder) {
+    return data_folder / kApiKeyFileName;
+}
+
+ApiKeyStore::ApiKeyStore(KeyProtectionPort* protection, std::filesystem::path key_file, EnvironmentLookup environment)
+    : m_protection(protection), m_key_file(std::move(key_file)), m_environment(std::move(environment)) {}
+
+std::expected<bool, std::string> ApiKeyStore::save(std::string_view api_key) const {
+    const std::string_view trimmed = trim_unicode(api_key);
+    if (trimmed.empty()) {
+        if (auto removed = remove_file(m_key_file); !removed) {
+            return std::unexpected("Could not remove the Prism API key: " + removed.error().describe());
+        }
+        return false;
+    }
+    if (static_cast<std::uint64_t>(trimmed.size()) >= kSizeLimit) {
+        return std::unexpected(std::string("API key is too long"));
+    }
+    if (m_protection == nullptr) {
+        return std::unexpected("Could not encrypt the Prism API key: " + unavailable_protection());
+    }
+    auto blob = m_protection->protect(as_bytes(trimmed));
+    if (!blob) {
+        return std::unexpected("Could not encrypt the Prism API key: " + blob.error().describe());
+    }
+    if (blob->empty()) {
+        return std::unexpected(std::string("Windows returned an empty encrypted API key"));
+    }
+    const std::filesystem::path folder = m_key_file.parent_path();
+    if (folder.empty()) {
+        return std::unexpected(std::string("Invalid Prism API key path"));
+    }
+    if (auto created = create_folder(folder); !created) {
+        return std::unexpected("Could not create TORVEL data folder: " + created.error().describe());
+    }
+    if (auto written = write_file_replacing(m_key_file, *blob); !written) {
+        return std::unexpected("Could not save the Prism API key: " + written.error().describe());
+    }
+    return true;
+}
+
+std::expected<std::optional<std::string>, std::string> ApiKeyStore::read_stored() const {
+    auto content = read_file(m_key_file, kSizeLimit);
+    if (!content) {
+        switch (content.error().kind) {
+            case ReadFailure::Kind::missing:
+                return std::optional<std::string>{};
+            case ReadFailure::Kind::too_large:
+                return std::unexpected(std::string("Encrypted API key is too large"));
+            case ReadFailure::Kind::failed:
+                break;
+        }
+        return std::unexpected("Could not read the Prism API key: " + content.error().error.describe());
+    }
+    if (m_protection == nullptr) {
+        return std::unexpected("Could not decrypt the Prism API key: " + unavailable_protection());
+    }
+    auto plain = m_protection->unprotect(*content);
+    if (!plain) {
+        return std::unexpected("Could not decrypt the Prism API key: " + plain.error().describe());
+    }
+    if (plain->empty()) {
+        return std::unexpected(std::string("Windows returned an empty decrypted API key"));
+    }
+    if (auto problem = utf8_problem(*plain)) {
+        return std::unexpected("Stored Prism API key is invalid: " + *problem);
+    }
+    return std::optional<std::string>(std::move(*plain));
+}
+
+std::optional<std::string> ApiKeyStore::usable_environment_key() const {
+    if (!m_environment) return std::nullopt;
+    auto value = m_environment(kApiKeyVariable);
+    if (!value || utf8_problem(*value)) return std::nullopt;
+    std::string trimmed(trim_unicode(*value));
+    if (trimmed.empty()) return std::nullopt;
+    return trimmed;
+}
+
+std::expected<bool, std::string> ApiKeyStore::has_key() const {
+    if (usable_environment_key()) return true;
+    auto stored = read_stored();
+    if (!stored) return std::unexpected(stored.error());
+    return stored->has_value() && !is_blank(**stored);
+}
+
+std::expected<std::string, std::string> ApiKeyStore::resolve() const {
+    auto stored = read_stored();
+    if (!stored) return std::unexpected(stored.error());
+    if (stored->has_value()) {
+        std::string trimmed(trim_unicode(**stored));
+        if (!trimmed.empty()) return trimmed;
+    }
+    if (auto from_environment = usable_environment_key()) return std::move(*from_environment);
+    return std::unexpected(std::string(kApiKeyMissing));
+}
+
+}  // namespace torvel::prism

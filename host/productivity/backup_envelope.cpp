@@ -1,0 +1,141 @@
+#include "productivity/backup_envelope.hpp"
+
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "core/command_args.hpp"
+
+namespace torvel {
+
+namespace {
+
+constexpr std::string_view kSchemaVersionField = "schemaVersion";
+constexpr std::string_view kExportedAtField = "exportedAt";
+constexpr std::string_view kStateField = "state";
+constexpr std::string_view kEnvelopeTypeName = "struct ProductivitySnapshotEnvelope";
+
+// Unsigned integers as the wire types define them: fractions, negatives and
+// values beyond the type's range are refused with the decoder's wording.
+std::expected<std::uint64_t, std::string> read_unsigned(const Json& value, std::uint64_t max,
+                                                        std::string_view type_name) {
+    const std::string expected_text(type_name);
+    if (value.is_number_unsigned()) {
+        auto number = value.get<std::uint64_t>();
+        if (number > max) {
+            return std::unexpected("invalid value: integer `" + value.dump() + "`, expected " + expected_text);
+        }
+        return number;
+    }
+    if (value.is_number_integer()) {
+        // Parsed text stores only negative numbers as signed integers, but a
+        // value built in code may hold a non-negative one.
+        auto number = value.get<std::int64_t>();
+        if (number >= 0 && static_cast<std::uint64_t>(number) <= max) return static_cast<std::uint64_t>(number);
+        return std::unexpected("invalid value: integer `" + value.dump() + "`, expected " + expected_text);
+    }
+    return std::unexpected("invalid type: " + describe_json_value(value) + ", expected " + expected_text);
+}
+
+// Decodes the object's fields in the order they were written, so the first
+// bad field is the one reported; missing fields are reported afterwards in
+// declaration order. `written_keys`, when known, lists every key as it
+// appeared in the text, repeats included.
+std::expected<SnapshotEnvelope, std::string> decode_object(const Json& object,
+                                                           const std::vector<std::string>* written_keys) {
+    if (!object.is_object()) {
+        return std::unexpected("invalid type: " + describe_json_value(object) + ", expected " +
+                               std::string(kEnvelopeTypeName));
+    }
+
+    std::vector<std::string> keys;
+    if (written_keys != nullptr) {
+        keys = *written_keys;
+    } else {
+        for (const auto& [key, value] : object.items()) keys.push_back(key);
+    }
+
+    SnapshotEnvelope envelope;
+    bool has_version = false;
+    bool has_exported_at = false;
+    bool has_state = false;
+    for (const auto& key : keys) {
+        const Json& value = object.at(key);
+        if (key == kSchemaVersionField) {
+            if (has_version) return std::unexpected("duplicate field `" + key + "`");
+            auto number = read_unsigned(value, std::numeric_limits<std::uint32_t>::max(), "u32");
+            if (!number) return std::unexpected(number.error());
+            envelope.schema_version = static_cast<std::uint32_t>(*number);
+            has_version = true;
+        } else if (key == kExportedAtField) {
+            if (has_exported_at) return std::unexpected("duplicate field `" + key + "`");
+            auto number = read_unsigned(value, std::numeric_limits<std::uint64_t>::max(), "u64");
+            if (!number) return std::unexpected(number.error());
+            envelope.exported_at = *number;
+            has_exported_at = true;
+        } else if (key == kStateField) {
+            if (has_state) return std::unexpected("duplicate field `" + key + "`");
+            envelope.state = nlohmann::json(value);
+            has_state = true;
+        }
+        // Other fields are ignored, as for every record the host reads.
+    }
+
+    if (!has_version) return std::unexpected("missing field `" + std::string(kSchemaVersionField) + "`");
+    if (!has_exported_at) return std::unexpected("missing field `" + std::string(kExportedAtField) + "`");
+    if (!has_state) return std::unexpected("missing field `" + std::string(kStateField) + "`");
+    return envelope;
+}
+
+// The parser's message without its library-specific bracketed prefix.
+std::string describe_parse_error(const std::exception& error) {
+    std::string text = error.what();
+    if (!text.empty() && text.front() == '[') {
+        if (auto end = text.find("] "); end != std::string::npos) text.erase(0, end + 2);
+    }
+    return text;
+}
+
+}  // namespace
+
+std::expected<SnapshotEnvelope, std::string> decode_envelope(const Json& value) {
+    return decode_object(value, nullptr);
+}
+
+std::expected<SnapshotEnvelope, std::string> parse_envelope_text(std::string_view text) {
+    // The parser keeps only the last of two equal keys, so the top level's keys
+    // are recorded as they stream past; deeper levels belong to `state`, where
+    // repeats are allowed.
+    std::vector<std::string> top_level_keys;
+    auto remember_keys = [&top_level_keys](int depth, Json::parse_event_t event, Json& parsed) {
+        if (event == Json::parse_event_t::key && depth == 1 && parsed.is_string()) {
+            top_level_keys.push_back(parsed.get<std::string>());
+        }
+        return true;
+    };
+
+    Json document;
+    try {
+        document = Json::parse(text.begin(), text.end(), remember_keys);
+    } catch (const Json::parse_error& error) {
+        return std::unexpected(describe_parse_error(error));
+    }
+    return decode_object(document, document.is_object() ? &top_level_keys : nullptr);
+}
+
+Json envelope_to_json(const SnapshotEnvelope& envelope) {
+    Json record = Json::object();
+    record["schemaVersion"] = envelope.schema_version;
+    record["exportedAt"] = envelope.exported_at;
+    // Converting the sorted value keeps its keys in ascending order.
+    record["state"] = Json(envelope.state);
+    return record;
+}
+
+std::string encode_envelope(const SnapshotEnvelope& envelope) {
+    // Text that was valid when it arrived cannot hold broken UTF-8, but the
+    // writer must never throw inside a command, so it replaces instead.
+    return envelope_to_json(envelope).dump(2, ' ', false, Json::error_handler_t::replace);
+}
+
+}  // namespace torvel

@@ -1,0 +1,41 @@
+#include "productivity/productivity_backup.hpp"
+
+#include <system_error>
+
+namespace torvel {
+
+std::filesystem::path backup_file_path(const std::filesystem::path& data_folder) {
+    return data_folder / kBackupFileName;
+}
+
+std::expected<BackupValidation, std::string> export_backup(const std::filesystem::path& data_folder,
+                                                           const SnapshotEnvelope& envelope, BackupFileSteps& steps) {
+    BackupValidation validation = validate_envelope(envelope);
+    if (!validation.valid) return validation;
+    if (auto written = replace_file_durably(backup_file_path(data_folder), encode_envelope(envelope), steps);
+        !written) {
+        return std::unexpected(written.error());
+    }
+    return validation;
+}
+
+std::expected<BackupImportResult, std::string> import_backup(const std::filesystem::path& data_folder,
+                                                             ImportMode mode) {
+    const std::filesystem::path file = backup_file_path(data_folder);
+    // A file that cannot even be looked at counts as absent.
+    std::error_code query_error;
+    if (!std::filesystem::exists(file, query_error) || query_error) {
+        return BackupImportResult{.validation = missing_backup_validation(), .snapshot = std::nullopt};
+    }
+
+    auto text = read_utf8_file(file);
+    if (!text) return std::unexpected(text.error());
+    auto envelope = parse_envelope_text(*text);
+    if (!envelope) return std::unexpected(envelope.error());
+
+    BackupImportResult result{.validation = validate_envelope(*envelope), .snapshot = std::nullopt};
+    if (result.validation.valid && mode == ImportMode::apply) result.snapshot = std::move(*envelope);
+    return result;
+}
+
+}  // namespace torvel

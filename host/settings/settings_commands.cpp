@@ -1,0 +1,27 @@
+#include "settings/settings_commands.hpp"
+
+#include "settings/settings_store.hpp"
+
+namespace torvel {
+
+CommandResult load_settings(CommandContext& context, const CommandArgs&) {
+    auto settings = load_settings_file(context.data_folder);
+    if (!settings) return std::unexpected(settings.error());
+    return encode_settings(*settings);
+}
+
+CommandResult save_settings(CommandContext& context, const CommandArgs& args) {
+    // A missing key gets the bridge's missing-key text; any value that is
+    // there is read by the settings rules, so null or a list is a wrong type.
+    const Json& raw = args.raw();
+    if (!raw.is_object() || !raw.contains("settings")) return std::unexpected(args.json("settings").error());
+    auto settings = decode_settings(raw.at("settings"));
+    if (!settings) return std::unexpected(args.invalid("settings", settings.error()));
+
+    if (auto saved = save_settings_file(context.data_folder, *settings); !saved) {
+        return std::unexpected(saved.error());
+    }
+    return Json(nullptr);
+}
+
+}  // namespace torvel

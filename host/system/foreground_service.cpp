@@ -1,0 +1,28 @@
+#include "system/foreground_service.hpp"
+
+#include "platform/foreground_port.hpp"
+#include "system/unicode_text.hpp"
+
+namespace torvel::system {
+
+ForegroundApp get_foreground_app(ForegroundPort* port) {
+    if (port == nullptr) {
+        return ForegroundApp{};
+    }
+    const auto window = port->foreground_window();
+    if (!window) {
+        return ForegroundApp{};
+    }
+    ForegroundApp app;
+    app.available = true;
+    app.title = first_scalar_values(replace_invalid_utf8(port->window_title(*window)), kMaxForegroundTitleLength);
+    if (const std::uint32_t process_id = port->window_process_id(*window); process_id != 0) {
+        if (auto path = port->process_image_path(process_id)) {
+            const auto separator = path->find_last_of("\\/");
+            app.process_name = separator == std::string::npos ? *path : path->substr(separator + 1);
+        }
+    }
+    return app;
+}
+
+}  // namespace torvel::system

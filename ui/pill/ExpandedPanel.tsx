@@ -1,0 +1,209 @@
+import { AnimatePresence, motion } from 'motion/react';
+import { useEffect, useRef, type KeyboardEvent, type ReactNode } from 'react';
+import { buttonPress } from './pillMotion';
+import type { PillTab, PillTabId } from './pillTabs';
+import type { PillAppearance, PillTabContext, PillTabRenderers, Translate } from './pillTypes';
+import './ExpandedPanel.css';
+
+export interface ExpandedPanelProps {
+  appearance: PillAppearance;
+  t: Translate;
+  tabs: readonly PillTab[];
+  selected: PillTabId;
+  onSelect: (id: PillTabId) => void;
+  onCollapse: () => void;
+  liveNotificationCount: number;
+  clockText: string;
+  dateText: string;
+  showExpandedClock: boolean;
+  showDate: boolean;
+  fadeSeconds: number;
+  renderers: PillTabRenderers;
+  /** Keeps keyboard focus inside the panel; answers its release, which gives focus back. */
+  focusTrap: (container: HTMLElement) => () => void;
+}
+
+export function ExpandedPanel(props: ExpandedPanelProps) {
+  const { t, appearance } = props;
+  const regionRef = useRef<HTMLDivElement>(null);
+  const trap = props.focusTrap;
+
+  useEffect(() => {
+    const region = regionRef.current;
+    if (!region) return undefined;
+    return trap(region);
+  }, [trap]);
+
+  const context: PillTabContext = { selectTab: props.onSelect, collapse: props.onCollapse, t };
+  const render = props.renderers[props.selected];
+  const zentobrix = appearance.themePreset === 'zentobrix';
+  const logoBackground = zentobrix
+    ? appearance.tokens.accentGradient
+    : `linear-gradient(to bottom right, ${withAlpha(appearance.effectiveAccent, 0.4)}, ${withAlpha(appearance.effectiveAccent, 0.2)})`;
+  const press = buttonPress();
+
+  return (
+    <motion.div
+      ref={regionRef}
+      className="pill-panel"
+      role="region"
+      aria-label={t('TORVEL expanded content')}
+      tabIndex={-1}
+      initial={{ opacity: 0 }}
+      animate={{ opacity: 1 }}
+      exit={{ opacity: 0 }}
+      transition={{ duration: props.fadeSeconds }}
+      // Presses inside the panel belong to its controls, not to the pill's click and gesture handling.
+      onClick={(event) => event.stopPropagation()}
+      onPointerDown={(event) => event.stopPropagation()}
+      onPointerUp={(event) => event.stopPropagation()}
+    >
+      {/* Laid out once at the open size and clipped by the growing surface, so nothing reflows mid-spring. */}
+      <div className="pill-panel__inner">
+      <header className="pill-panel__header">
+        <div className="pill-panel__brand">
+          <span className="pill-panel__logo" style={{ background: logoBackground }} aria-hidden="true">
+            {appearance.logoDataUrl ? (
+              <img src={appearance.logoDataUrl} alt="" draggable={false} />
+            ) : (
+              <span className="pill-panel__initials">{appearance.brandInitials}</span>
+            )}
+          </span>
+          <span className={`pill-panel__name${zentobrix && !appearance.logoDataUrl ? ' pill-gradient-text' : ''}`}>
+            {appearance.brandDisplayName}
+          </span>
+        </div>
+        <div className="pill-panel__actions">
+          {props.showExpandedClock && (
+            <span className="pill-panel__clock" role="timer" aria-label={t('Current time')}>
+              {props.clockText}
+            </span>
+          )}
+          <motion.button
+            type="button"
+            className="pill-panel__round"
+            aria-label={t('Settings')}
+            title={t('Settings')}
+            onClick={() => props.onSelect('settings')}
+            {...press}
+          >
+            <span aria-hidden="true">⚙</span>
+          </motion.button>
+          <motion.button
+            type="button"
+            className="pill-panel__round"
+            aria-label={t('Collapse')}
+            title={t('Collapse')}
+            onClick={props.onCollapse}
+            {...press}
+          >
+            <span aria-hidden="true">⌃</span>
+          </motion.button>
+        </div>
+      </header>
+      <TabStrip {...props} />
+      <div className="pill-panel__content">
+        <AnimatePresence mode="wait" initial={false}>
+          <motion.div
+            key={props.selected}
+            id={`panel-${props.selected}`}
+            role="tabpanel"
+            aria-labelledby={`tab-${props.selected}`}
+            className="pill-panel__view"
+            initial={{ opacity: 0, x: -20 }}
+            animate={{ opacity: 1, x: 0 }}
+            exit={{ opacity: 0, x: 20 }}
+            transition={{ duration: props.fadeSeconds }}
+          >
+            {render ? render(context) : <EmptyTab tab={props.tabs.find((tab) => tab.id === props.selected)} t={t} />}
+          </motion.div>
+        </AnimatePresence>
+      </div>
+      {props.showDate && (
+        <footer className="pill-panel__date">
+          <span>{props.dateText}</span>
+        </footer>
+      )}
+      </div>
+    </motion.div>
+  );
+}
+
+function withAlpha(hex: string, alpha: number): string {
+  const r = parseInt(hex.slice(1, 3), 16);
+  const g = parseInt(hex.slice(3, 5), 16);
+  const b = parseInt(hex.slice(5, 7), 16);
+  if ([r, g, b].some(Number.isNaN)) return `rgba(255, 255, 255, ${alpha})`;
+  return `rgba(${r}, ${g}, ${b}, ${alpha})`;
+}
+
+function TabStrip(props: ExpandedPanelProps) {
+  const { t, tabs, selected, liveNotificationCount } = props;
+  const listRef = useRef<HTMLDivElement>(null);
+  const press = buttonPress();
+
+  // Roving focus: when the selection moves while focus is in the strip, focus follows the selected tab.
+  useEffect(() => {
+    const list = listRef.current;
+    if (!list || !list.contains(document.activeElement)) return;
+    list.querySelector<HTMLElement>(`#tab-${selected}`)?.focus();
+  }, [selected]);
+
+  const onKeyDown = (event: KeyboardEvent<HTMLButtonElement>, id: PillTabId) => {
+    if (event.key === 'Enter' || event.key === ' ') {
+      event.preventDefault();
+      props.onSelect(id);
+    }
+  };
+
+  return (
+    <div ref={listRef} className="pill-tabs" role="tablist" aria-label={t('TORVEL modules')}>
+      {tabs.map((tab) => {
+        const isSelected = tab.id === selected;
+        const showBadge = tab.hasBadge && liveNotificationCount > 0;
+        const name =
+          tab.id === 'notifications' && liveNotificationCount > 0
+            ? `${t('Notifications')} (${liveNotificationCount})`
+            : t(tab.ariaLabel);
+        return (
+          <motion.button
+            key={tab.id}
+            type="button"
+            id={`tab-${tab.id}`}
+            role="tab"
+            aria-selected={isSelected}
+            aria-controls={`panel-${tab.id}`}
+            aria-label={name}
+            tabIndex={isSelected ? 0 : -1}
+            className={`pill-tab${isSelected ? ' pill-tab--selected' : ''}`}
+            onClick={() => props.onSelect(tab.id)}
+            onKeyDown={(event) => onKeyDown(event, tab.id)}
+            {...press}
+          >
+            <span className="pill-tab__icon" aria-hidden="true">
+              {tab.icon}
+            </span>
+            <span className="pill-tab__label">{t(tab.label)}</span>
+            {showBadge && (
+              <span className="pill-tab__badge" role="img" aria-label={`${liveNotificationCount} ${t('notifications')}`}>
+                {liveNotificationCount > 9 ? '9+' : liveNotificationCount}
+              </span>
+            )}
+          </motion.button>
+        );
+      })}
+    </div>
+  );
+}
+
+/** What a tab shows until its feature view is wired in: its name and nothing pretending to be data. */
+function EmptyTab({ tab, t }: { tab: PillTab | undefined; t: Translate }): ReactNode {
+  return (
+    <div className="pill-panel__empty">
+      <span className="pill-panel__empty-icon" aria-hidden="true">
+        {tab?.icon}
+      </span>
+      <span>{tab ? t(tab.ariaLabel) : ''}</span>
+    </div>
+  );
+}

@@ -1,0 +1,44 @@
+import { motion } from 'motion/react';
+import type { ContentState, ContentStateType } from './pillStateMachine';
+import { SYSTEM_REDUCED_MOTION_AT_START } from './pillMotion';
+import type { Translate } from './pillTypes';
+import './IdleIndicatorDots.css';
+
+const DOT_LABELS: Partial<Record<ContentStateType, string>> = {
+  timer_running: 'Timer running',
+  timer_alert: 'Timer finished',
+  media: 'Media playing',
+  notification: 'Notification pending',
+};
+
+export interface IdleIndicatorDotsProps {
+  states: readonly ContentState[];
+  t: Translate;
+}
+
+/** Small coloured dots for the live contents behind the active one, at most three. */
+export function IdleIndicatorDots({ states, t }: IdleIndicatorDotsProps) {
+  const shown = states.filter((s) => DOT_LABELS[s.type] !== undefined).slice(0, 3);
+  if (shown.length === 0) return null;
+  return (
+    <div className="pill-dots">
+      {shown.map((state, index) => {
+        const label = t(DOT_LABELS[state.type]!);
+        return (
+          <motion.span
+            key={state.id}
+            role="img"
+            aria-label={label}
+            title={label}
+            className={`pill-dot pill-dot--${state.type}`}
+            initial={{ scale: 0, opacity: 0 }}
+            animate={{ scale: 1, opacity: 0.8 }}
+            transition={
+              SYSTEM_REDUCED_MOTION_AT_START ? { duration: 0.1, delay: index * 0.05 } : { delay: index * 0.05 }
+            }
+          />
+        );
+      })}
+    </div>
+  );
+}

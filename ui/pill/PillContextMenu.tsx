@@ -1,0 +1,67 @@
+import type { MouseEvent } from 'react';
+import type { Translate } from './pillTypes';
+import './PillContextMenu.css';
+
+export interface PillContextMenuProps {
+  x: number;
+  y: number;
+  expanded: boolean;
+  t: Translate;
+  onClose: () => void;
+  onToggleExpand: () => void;
+  onOpenProductivity: () => void;
+  onPreviousTab: () => void;
+  onNextTab: () => void;
+}
+
+/**
+ * The pill's right-click menu. Its layer covers the whole window above everything, so any click in the
+ * window closes it; clicks on the layer and on the menu act on the menu only.
+ */
+export function PillContextMenu(props: PillContextMenuProps) {
+  const { t } = props;
+  const stop = (event: MouseEvent) => {
+    event.stopPropagation();
+  };
+  const closeFromLayer = (event: MouseEvent) => {
+    event.preventDefault();
+    event.stopPropagation();
+    props.onClose();
+  };
+  const item = (label: string, act: () => void) => (
+    <button
+      type="button"
+      role="menuitem"
+      className="pill-menu__item"
+      onClick={(event) => {
+        event.stopPropagation();
+        act();
+        props.onClose();
+      }}
+    >
+      {label}
+    </button>
+  );
+  return (
+    <div
+      className="pill-menu-layer"
+      data-pill-layer=""
+      onClick={closeFromLayer}
+      onContextMenu={closeFromLayer}
+      onPointerDown={stop}
+    >
+      <div
+        className="pill-menu"
+        role="menu"
+        style={{ left: props.x, top: props.y }}
+        onClick={stop}
+        onContextMenu={closeFromLayer}
+      >
+        {item(props.expanded ? t('Collapse') : t('Expand'), props.onToggleExpand)}
+        {item(t('Open productivity'), props.onOpenProductivity)}
+        {props.expanded && item(t('Previous tab'), props.onPreviousTab)}
+        {props.expanded && item(t('Next tab'), props.onNextTab)}
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,458 @@
+import { AnimatePresence, motion, useTransform } from 'motion/react';
+import {
+  useCallback,
+  useEffect,
+  useMemo,
+  useRef,
+  useState,
+  type KeyboardEvent,
+  type MouseEvent,
+  type CSSProperties,
+  type PointerEvent,
+  type ReactNode,
+} from 'react';
+import { getCapabilities, hostApi, invokeCommand, subscribeWorkflowActions, type WorkflowActionEvent } from '../bridge';
+import { useClocks } from './clocks';
+import { CompactContent, formatRemaining } from './CompactContent';
+import { ExpandedPanel } from './ExpandedPanel';
+import { IdleIndicatorDots } from './IdleIndicatorDots';
+import { PillContextMenu } from './PillContextMenu';
+import {
+  BOOT_TARGET,
+  MARKER_TARGET,
+  normaliseVisibilityMode,
+  pillTargetSize,
+  windowSizeFor,
+  type IndicatorFlags,
+  type PillTarget,
+} from './pillGeometry';
+import { PillGestures } from './pillGestures';
+import { ENTRY_SPRING, QUICK_EASE, panelFadeSeconds, usePillSprings, useReducedMotionFlag } from './pillMotion';
+import type { PillStateMachine } from './pillStateMachine';
+import { cycleTab, effectiveTab, visibleTabs, type PillTabId } from './pillTabs';
+import type {
+  PillAppearance,
+  PillBatteryView,
+  PillCompactViews,
+  PillMediaView,
+  PillNotificationsView,
+  PillSettings,
+  PillTabRenderers,
+  PillTimerView,
+  Translate,
+} from './pillTypes';
+import { identityTranslate } from './pillTypes';
+import { useBootSequence } from './useBootSequence';
+import { usePillStateMachine } from './usePillStateMachine';
+import { useClickOutside, usePillKeyboard } from './usePillInput';
+import { applyWorkflowAction, dispatchWorkflowAction } from './workflowActions';
+import { defaultFocusTrap } from './defaultFocusTrap';
+import './PillShell.css';
+
+export interface PillShellProps {
+  settings: PillSettings;
+  appearance: PillAppearance;
+  /** The pill's model; the shell makes its own when none is given. Content producers feed its queue. */
+  machine?: PillStateMachine;
+  t?: Translate;
+  /** The localiser's locale, used for the clocks. */
+  locale?: string;
+  timer?: PillTimerView | null;
+  media?: PillMediaView | null;
+  battery?: PillBatteryView | null;
+  notifications?: PillNotificationsView | null;
+  compactViews?: PillCompactViews;
+  tabs?: PillTabRenderers;
+  /** Adds a task for the "quick_add_task" workflow action. */
+  onQuickAddTask?: (title: string) => void;
+  /** Told of every change of the selected tab (for announcements); not called for the first selection. */
+  onTabChange?: (id: PillTabId) => void;
+  /** The announcer's live regions, drawn beside the surface. */
+  liveRegions?: ReactNode;
+  /** Keeps focus inside the open panel; answers a release that gives focus back. */
+  focusTrap?: (container: HTMLElement) => () => void;
+}
+
+const NO_NOTIFICATIONS: PillNotificationsView = {
+  live: [],
+  latest: null,
+  phase: 'idle',
+  isNew: false,
+  clearLatest: () => undefined,
+};
+
+interface MenuState {
+  open: boolean;
+  x: number;
+  y: number;
+}
+
+export function PillShell(props: PillShellProps) {
+  const t = props.t ?? identityTranslate;
+  const { settings, appearance } = props;
+  const { machine, snapshot } = usePillStateMachine(props.machine);
+  const reducedMotion = useReducedMotionFlag(settings.motion.reduced_motion_override);
+  const visibilityMode = normaliseVisibilityMode(settings.behavior.visibility_mode);
+  const notch = appearance.mode === 'notch';
+  const notifications = props.notifications ?? NO_NOTIFICATIONS;
+  const timer = props.timer ?? null;
+  const media = props.media ?? null;
+  const battery = props.battery ?? null;
+
+  const { phase: bootPhase, target: bootTarget } = useBootSequence(machine, reducedMotion);
+  const booting = snapshot.isBooting;
+  const expanded = snapshot.isExpanded;
+  const hovering = snapshot.isHovering;
+
+  // Indicator flags and the two special forms, recomputed on every render.
+  const indicators = settings.layout.idle_indicators;
+  const flags: IndicatorFlags = {
+    hasMedia: !!media?.isPlaying && !expanded && indicators.media,
+    hasBattery: !!battery?.hasBattery && indicators.battery,
+    hasNotifications:
+      indicators.notifications &&
+      notifications.live.length > 0 &&
+      (notifications.phase === 'showing' || notifications.phase === 'idle'),
+  };
+  const marker = visibilityMode === 'hidden' && snapshot.isIdle;
+  const popup =
+    !expanded &&
+    (notifications.phase === 'incoming' || notifications.phase === 'absorbing') &&
+    notifications.latest !== null;
+
+  // The surface's target: the boot sequence's while booting, then the size rule.
+  let sized: PillTarget;
+  if (bootPhase !== 'complete') {
+    sized = bootTarget === 'dot' ? BOOT_TARGET : bootTarget === 'idle' ? pillTargetSize('idle', NO_FLAGS) : pillTargetSize('hover', NO_FLAGS);
+  } else if (marker) {
+    sized = MARKER_TARGET;
+  } else {
+    sized = pillTargetSize(expanded ? 'expanded' : hovering ? 'hover' : 'idle', flags);
+  }
+  const springs = usePillSprings({ ...sized, topRadius: notch ? 0 : sized.radius }, notch ? 0 : BOOT_TARGET.radius, reducedMotion);
+  const boxShadow = useTransform(
+    springs.shadow,
+    (s) => `0 4px 24px rgba(0, 0, 0, ${s}), 0 8px 48px rgba(0, 0, 0, ${s * 0.5}), inset 0 1px 1px rgba(255, 255, 255, 0.1)`,
+  );
+
+  // The window follows the pill. Only a change of the needed size is sent.
+  const windowSize = windowSizeFor({ expanded, hovering, visibilityMode, marker, popup, flags });
+  useEffect(() => {
+    void invokeCommand('resize_and_center', { width: windowSize.width, height: windowSize.height });
+  }, [windowSize.width, windowSize.height]);
+
+  // The window always takes pointer input; the shell never turns pass-through on.
+  useEffect(() => {
+    void invokeCommand('set_click_through', { ignore: false });
+  }, []);
+
+  const clocks = useClocks(!booting, expanded, {
+    locale: props.locale ?? 'en',
+    use24Hour: settings.clock.use_24_hour,
+    showSeconds: settings.clock.show_seconds,
+  });
+
+  // Tabs: the selection survives collapsing and falls back to the first visible tab when its tab is hidden.
+  const tabs = useMemo(() => visibleTabs(settings.layout.visible_tabs), [settings.layout.visible_tabs]);
+  const [chosenTab, setChosenTab] = useState<PillTabId>('timer');
+  const selectedTab = effectiveTab(tabs, chosenTab);
+  useEffect(() => {
+    if (selectedTab !== chosenTab) setChosenTab(selectedTab);
+  }, [selectedTab, chosenTab]);
+  const announcedTab = useRef<PillTabId | null>(null);
+  const onTabChange = props.onTabChange;
+  useEffect(() => {
+    if (announcedTab.current !== null && announcedTab.current !== selectedTab) onTabChange?.(selectedTab);
+    announcedTab.current = selectedTab;
+  }, [selectedTab, onTabChange]);
+
+  const selectTab = useCallback((id: PillTabId) => setChosenTab(id), []);
+  const collapse = useCallback(() => machine.handleClickOutside(), [machine]);
+  const expand = useCallback(() => machine.expand(), [machine]);
+  const stepTab = (step: 1 | -1) => setChosenTab((current) => cycleTab(tabs, effectiveTab(tabs, current), step));
+  const edgeTab = (which: 'first' | 'last') => {
+    const tab = which === 'first' ? tabs[0] : tabs[tabs.length - 1];
+    if (tab) setChosenTab(tab.id);
+  };
+
+  // Workflow actions: from the host's event, or applied here when dispatching found no host.
+  const onQuickAddTask = props.onQuickAddTask;
+  const applyAction = useCallback(
+    (event: Pick<WorkflowActionEvent, 'id' | 'args'>) =>
+      applyWorkflowAction(event, {
+        isExpanded: () => machine.getSnapshot().isExpanded,
+        expand: () => machine.expand(),
+        collapse: () => machine.handleClickOutside(),
+        selectTab: (id) => setChosenTab(id),
+        addQuickTask: onQuickAddTask,
+      }),
+    [machine, onQuickAddTask],
+  );
+  const latestApply = useRef(applyAction);
+  latestApply.current = applyAction;
+  useEffect(() => {
+    const subscription = subscribeWorkflowActions((event) => latestApply.current(event));
+    return () => subscription.dispose();
+  }, []);
+  const dispatchAction = (id: string) => void dispatchWorkflowAction(id, null, (event) => latestApply.current(event));
+
+  // Input.
+  const pillRef = useRef<HTMLDivElement>(null);
+  usePillKeyboard(pillRef, {
+    isExpanded: () => machine.getSnapshot().isExpanded,
+    expand,
+    collapse,
+    previousTab: () => stepTab(-1),
+    nextTab: () => stepTab(1),
+    firstTab: () => edgeTab('first'),
+    lastTab: () => edgeTab('last'),
+  });
+  useClickOutside(pillRef, expanded, visibilityMode, collapse);
+
+  const reducedRef = useRef(reducedMotion);
+  reducedRef.current = reducedMotion;
+  const [gestures] = useState(
+    () =>
+      new PillGestures({
+        isReducedMotion: () => reducedRef.current,
+        onLongPress: () => {
+          const s = machine.getSnapshot();
+          if (!s.isExpanded && (s.isHovering || s.isIdle)) machine.handleClick();
+        },
+        // Swipes on the collapsed pill are ignored, and the open panel keeps presses from reaching here.
+        onSwipeLeft: () => undefined,
+        onSwipeRight: () => undefined,
+      }),
+  );
+  useEffect(() => () => gestures.dispose(), [gestures]);
+
+  const [menu, setMenu] = useState<MenuState>({ open: false, x: 0, y: 0 });
+  const openMenu = (event: MouseEvent) => {
+    event.preventDefault();
+    setMenu({ open: true, x: event.clientX, y: event.clientY });
+  };
+
+  const onPointerLeave = () => {
+    if (visibilityMode === 'always_open' && machine.getSnapshot().isExpanded) return;
+    machine.handleMouseLeave();
+  };
+  const onSurfaceKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
+    if (event.target !== event.currentTarget || expanded) return;
+    if (event.key === 'Enter' || event.key === ' ') {
+      event.preventDefault();
+      machine.expand();
+    }
+  };
+  const pointer = (handler: (x: number, y: number) => void) => (event: PointerEvent) => {
+    if (event.button === 0 || event.type === 'pointermove') handler(event.clientX, event.clientY);
+  };
+
+  // The incoming card's activation: open the sending application when the host supports notifications.
+  const live = notifications.live;
+  const activateNotification = useCallback(
+    async (id: number) => {
+      try {
+        const capabilities = await getCapabilities();
+        if (!capabilities.notifications) return;
+        const found = live.find((n) => n.id === id);
+        if (!found) return;
+        if (found.aumid) await hostApi.activateAppByAumid(found.aumid);
+        else await hostApi.activateNotification(id);
+      } catch {
+        // Activation failures are ignored: the card has nothing better to show.
+      }
+    },
+    [live],
+  );
+
+  const name = expanded
+    ? t('TORVEL Vaskelin - Expanded').replace('TORVEL', appearance.brandDisplayName)
+    : marker
+      ? t('TORVEL, click to open').replace('TORVEL', appearance.brandDisplayName)
+      : collapsedName({ t, brand: appearance.brandDisplayName, clock: clocks.compact, timer, liveCount: live.length, battery });
+
+  const dot = bootPhase === 'dot';
+  const surfaceStyle = {
+    width: springs.width,
+    height: springs.height,
+    borderTopLeftRadius: springs.topRadius,
+    borderTopRightRadius: springs.topRadius,
+    borderBottomLeftRadius: springs.bottomRadius,
+    borderBottomRightRadius: springs.bottomRadius,
+    boxShadow,
+  };
+  const themeVars = {
+    '--pill-surface-primary': appearance.tokens.surfacePrimary,
+    '--pill-surface-secondary': appearance.tokens.surfaceSecondary,
+    '--pill-border': appearance.tokens.borderColor,
+    '--pill-accent': appearance.effectiveAccent,
+    '--pill-highlight':
+      appearance.themePreset === 'zentobrix'
+        ? appearance.tokens.accentGradient
+        : 'linear-gradient(90deg, transparent, rgba(255,255,255,0.15) 50%, transparent)',
+  } as CSSProperties;
+  const timerShown = timer !== null && (timer.isActive || timer.isComplete);
+  const compactViews = props.compactViews ?? {};
+
+  return (
+    <div className="pill-shell" style={themeVars}>
+      <motion.div
+        ref={pillRef}
+        className="pill-anchor"
+        initial={{ scale: 0, opacity: 0 }}
+        animate={{ scale: 1, opacity: 1 }}
+        transition={reducedMotion ? QUICK_EASE : ENTRY_SPRING}
+        onPointerEnter={() => machine.handleMouseEnter()}
+        onPointerLeave={onPointerLeave}
+        onContextMenu={openMenu}
+      >
+        <motion.div
+          className={`pill-surface${dot ? ' pill-surface--dot' : ''}`}
+          style={surfaceStyle}
+          role={expanded ? 'dialog' : 'button'}
+          aria-modal={expanded ? true : undefined}
+          aria-expanded={expanded}
+          aria-label={name}
+          tabIndex={expanded ? -1 : 0}
+          onClick={() => machine.handleClick()}
+          onKeyDown={onSurfaceKeyDown}
+          onPointerDown={pointer((x, y) => gestures.pointerDown(x, y))}
+          onPointerMove={pointer((x, y) => gestures.pointerMove(x, y))}
+          onPointerUp={pointer((x, y) => gestures.pointerUp(x, y))}
+        >
+          {!dot && <SurfaceOverlays />}
+          {!booting && !expanded && (
+            <CompactContent
+              appearance={appearance}
+              marker={marker}
+              hovering={hovering}
+              clockText={clocks.compact}
+              hasMedia={flags.hasMedia}
+              hasBattery={flags.hasBattery}
+              hasNotifications={flags.hasNotifications}
+              timer={timer}
+              media={media}
+              battery={battery}
+              badge={{ count: live.length, appName: live[0]?.app_name || 'App', isNew: notifications.isNew }}
+              reducedMotion={reducedMotion}
+              views={compactViews}
+            />
+          )}
+          {timerShown && !expanded && compactViews.edgeProgress?.({ timer: timer!, ...springs })}
+          <AnimatePresence>
+            {expanded && (
+              <ExpandedPanel
+                key="panel"
+                appearance={appearance}
+                t={t}
+                tabs={tabs}
+                selected={selectedTab}
+                onSelect={selectTab}
+                onCollapse={collapse}
+                liveNotificationCount={live.length}
+                clockText={clocks.expanded}
+                dateText={clocks.date}
+                showExpandedClock={settings.clock.show_expanded_clock}
+                showDate={settings.clock.show_date}
+                fadeSeconds={panelFadeSeconds(reducedMotion)}
+                renderers={props.tabs ?? {}}
+                focusTrap={props.focusTrap ?? defaultFocusTrap}
+              />
+            )}
+          </AnimatePresence>
+        </motion.div>
+        {!expanded && !booting && <IdleIndicatorDots states={snapshot.backgroundStates} t={t} />}
+        {popup && (
+          <div className="pill-incoming">
+            {compactViews.notificationCard ? (
+              compactViews.notificationCard({
+                notification: notifications.latest!,
+                phase: notifications.phase,
+                onDismiss: notifications.clearLatest,
+                onActivate: (id) => void activateNotification(id),
+              })
+            ) : (
+              <IncomingCard
+                title={notifications.latest!.title}
+                appName={notifications.latest!.app_name}
+                body={notifications.latest!.body}
+                t={t}
+                onDismiss={notifications.clearLatest}
+                onActivate={() => void activateNotification(notifications.latest!.id)}
+              />
+            )}
+          </div>
+        )}
+      </motion.div>
+      {props.liveRegions}
+      {menu.open && (
+        <PillContextMenu
+          x={menu.x}
+          y={menu.y}
+          expanded={expanded}
+          t={t}
+          onClose={() => setMenu((m) => ({ ...m, open: false }))}
+          onToggleExpand={() => dispatchAction('toggle_expand')}
+          onOpenProductivity={() => dispatchAction('open_productivity_tab')}
+          onPreviousTab={() => stepTab(-1)}
+          onNextTab={() => stepTab(1)}
+        />
+      )}
+    </div>
+  );
+}
+
+const NO_FLAGS: IndicatorFlags = { hasMedia: false, hasBattery: false, hasNotifications: false };
+
+function SurfaceOverlays() {
+  return (
+    <>
+      <span className="pill-surface__sheen" aria-hidden="true" />
+      <span className="pill-surface__hairline" aria-hidden="true" />
+      <span className="pill-surface__highlight" aria-hidden="true" />
+    </>
+  );
+}
+
+export function collapsedName(input: {
+  t: Translate;
+  brand: string;
+  clock: string;
+  timer: PillTimerView | null;
+  liveCount: number;
+  battery: PillBatteryView | null;
+}): string {
+  const { t } = input;
+  const parts = [`${input.brand}. ${input.clock}.`];
+  if (input.timer?.isComplete) parts.push(t('Timer finished.'));
+  else if (input.timer?.isActive) parts.push(`${t('Timer')} ${formatRemaining(input.timer.remainingSeconds)} ${t('remaining.')}`);
+  if (input.liveCount > 0) parts.push(`${input.liveCount} ${t('notifications')}.`);
+  if (input.battery?.hasBattery) {
+    const charging = input.battery.isCharging ? `, ${t('charging')}` : '';
+    parts.push(`${t('Battery')} ${Math.round(input.battery.percent)}%${charging}.`);
+  }
+  return parts.join(' ');
+}
+
+/** The plain incoming card used until the notifications feature supplies its own. */
+function IncomingCard(props: {
+  title: string;
+  appName: string;
+  body: string;
+  t: Translate;
+  onDismiss: () => void;
+  onActivate: () => void;
+}) {
+  return (
+    <div className="pill-card" role="alert">
+      <button type="button" className="pill-card__main" onClick={props.onActivate}>
+        <span className="pill-card__app">{props.appName}</span>
+        <span className="pill-card__title">{props.title}</span>
+        {props.body && <span className="pill-card__body">{props.body}</span>}
+      </button>
+      <button type="button" className="pill-card__dismiss" aria-label={props.t('Dismiss notification')} onClick={props.onDismiss}>
+        <span aria-hidden="true">×</span>
+      </button>
+    </div>
+  );
+}

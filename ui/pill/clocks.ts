@@ -1,0 +1,94 @@
+import { useEffect, useState } from 'react';
+import { isDocumentVisible, onVisibilityChange } from '../bridge';
+
+export interface ClockOptions {
+  locale: string;
+  use24Hour: boolean;
+  showSeconds: boolean;
+}
+
+function timeFormat(locale: string, use24Hour: boolean, withSeconds: boolean): Intl.DateTimeFormat {
+  const options: Intl.DateTimeFormatOptions = {
+    hour: '2-digit',
+    minute: '2-digit',
+    ...(withSeconds ? { second: '2-digit' } : {}),
+    hourCycle: use24Hour ? 'h23' : 'h12',
+  };
+  try {
+    return new Intl.DateTimeFormat(locale, options);
+  } catch {
+    return new Intl.DateTimeFormat('en', options);
+  }
+}
+
+export function formatCompactClock(now: Date, options: ClockOptions): string {
+  return timeFormat(options.locale, options.use24Hour, false).format(now);
+}
+
+export function formatExpandedClock(now: Date, options: ClockOptions): string {
+  return timeFormat(options.locale, options.use24Hour, options.showSeconds).format(now);
+}
+
+export function formatDateLine(now: Date, locale: string): string {
+  const options: Intl.DateTimeFormatOptions = { weekday: 'short', month: 'short', day: 'numeric' };
+  try {
+    return new Intl.DateTimeFormat(locale, options).format(now);
+  } catch {
+    return new Intl.DateTimeFormat('en', options).format(now);
+  }
+}
+
+export const CLOCK_TICK_MS = 1000;
+
+export interface ClockTexts {
+  compact: string;
+  expanded: string;
+  date: string;
+}
+
+/**
+ * The three clock texts. They tick every second once `running`, but React only re-renders when a text
+ * actually changes, so the collapsed pill repaints once a minute. The expanded clock follows the tick only
+ * while `expanded`. Ticking stops while the document is hidden and catches up at once when it shows.
+ */
+export function useClocks(running: boolean, expanded: boolean, options: ClockOptions): ClockTexts {
+  const { locale, use24Hour, showSeconds } = options;
+  const [compact, setCompact] = useState(() => formatCompactClock(new Date(), options));
+  const [expandedText, setExpanded] = useState(() => formatExpandedClock(new Date(), options));
+  const [date, setDate] = useState(() => formatDateLine(new Date(), options.locale));
+
+  useEffect(() => {
+    if (!running) return undefined;
+    const clockOptions = { locale, use24Hour, showSeconds };
+    const refresh = (includeExpanded: boolean) => {
+      const now = new Date();
+      setCompact(formatCompactClock(now, clockOptions));
+      setDate(formatDateLine(now, locale));
+      if (includeExpanded) setExpanded(formatExpandedClock(now, clockOptions));
+    };
+    let timer: ReturnType<typeof setInterval> | null = null;
+    const start = () => {
+      if (timer === null) timer = setInterval(() => refresh(expanded), CLOCK_TICK_MS);
+    };
+    const stop = () => {
+      if (timer !== null) clearInterval(timer);
+      timer = null;
+    };
+    refresh(true);
+    if (isDocumentVisible()) start();
+    const unwatch = onVisibilityChange((visible) => {
+      if (visible) {
+        refresh(true);
+        start();
+      } else {
+        stop();
+      }
+    });
+    return () => {
+      stop();
+      unwatch();
+    };
+  }, [running, expanded, locale, use24Hour, showSeconds]);
+
+  return { compact, expanded: expandedText, date };
+}
