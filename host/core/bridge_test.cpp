@@ -118,7 +118,8 @@ TEST_F(BridgeTest, decodes_arguments_and_reports_the_documented_texts) {
     auto bridge = make_bridge(kDecodingRows);
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.command) + " " + c.args.dump());
-        auto result = call(bridge, c.command, c.args);
+        // Through text, as the page's requests arrive.
+        auto result = call(bridge, c.command, Json::parse(c.args.dump()));
         if (c.value) {
             ASSERT_TRUE(result.has_value()) << result.error();
             EXPECT_EQ(*result, *c.value);
@@ -127,6 +128,17 @@ TEST_F(BridgeTest, decodes_arguments_and_reports_the_documented_texts) {
             EXPECT_EQ(result.error(), c.error);
         }
     }
+}
+
+TEST_F(BridgeTest, accepts_unsigned_arguments_built_in_the_host_as_signed_integers) {
+    // The dev host and scripts build argument objects in C++, where 1234 is a
+    // signed integer; only negative values may be refused for it.
+    auto bridge = make_bridge(kDecodingRows);
+    EXPECT_EQ(call(bridge, "seek_media", Json{{"positionMs", 1234}}).value_or(Json()), Json(1234));
+    auto negative = call(bridge, "seek_media", Json{{"positionMs", -1}});
+    ASSERT_FALSE(negative.has_value());
+    EXPECT_EQ(negative.error(),
+              "invalid args `positionMs` for command `seek_media`: invalid value: integer `-1`, expected u64");
 }
 
 TEST_F(BridgeTest, a_throwing_handler_still_answers_once_with_an_error) {

@@ -85,7 +85,11 @@ std::expected<std::uint64_t, std::string> CommandArgs::unsigned_value(std::strin
         return number;
     }
     if (v.is_number_integer()) {
-        // Only negative numbers are stored as signed integers.
+        // Parsed text stores only negative numbers as signed integers, but a
+        // value built in the host (the dev host, tests) may hold a
+        // non-negative one there too; it is the same number.
+        const auto number = v.get<std::int64_t>();
+        if (number >= 0 && static_cast<std::uint64_t>(number) <= max) return static_cast<std::uint64_t>(number);
         return std::unexpected(invalid(key, "invalid value: integer `" + v.dump() + "`, expected " + expected_text));
     }
     return std::unexpected(invalid(key, "invalid type: " + describe_json_value(v) + ", expected " + expected_text));

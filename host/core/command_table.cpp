@@ -4,6 +4,7 @@
 #include "core/placement_commands.hpp"
 // Feature command headers, one line each (<feature>/<feature>_commands.hpp).
 #include "settings/settings_commands.hpp"
+#include "productivity/productivity_commands.hpp"
 // TORVEL-ROWS-INCLUDES
 
 namespace torvel {
@@ -30,6 +31,9 @@ const CommandRow kCommandRows[] = {
     // TORVEL-ROWS-media
     // TORVEL-ROWS-notifications
     // TORVEL-ROWS-prism
+    {"validate_productivity_snapshot", kMain, validate_productivity_snapshot},
+    {"export_productivity_backup", kMain, export_productivity_backup},
+    {"import_productivity_backup", kMain, import_productivity_backup},
     // TORVEL-ROWS-productivity
 };
 

@@ -19,7 +19,7 @@ public:
 };
 
 class PlacementTest : public ::testing::Test {
-protected:
+public:
     std::shared_ptr<sim::SimWorld> m_world = sim::make_sim_world();
     Platform m_platform = sim::make_sim_platform(m_world);
     NullEvents m_events;

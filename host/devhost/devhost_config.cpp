@@ -53,16 +53,6 @@ std::expected<DevhostConfig, std::string> read_devhost_config(EnvironmentLookup 
         return std::unexpected(std::string("Failed to make a random token for this run"));
     }
 
-    const std::string platform = lookup("TORVEL_PLATFORM").value_or("linux");
-    if (platform == "sim") {
-        config.platform = PlatformChoice::simulated;
-    } else if (platform != "linux") {
-        return std::unexpected(fmt::format("TORVEL_PLATFORM must be \"linux\" or \"sim\", not \"{}\"", platform));
-    }
-
-    if (auto scenario = lookup("TORVEL_SIM_SCENARIO"); scenario && config.platform == PlatformChoice::simulated) {
-        config.scenario = std::filesystem::path(*scenario);
-    }
     return config;
 }
 

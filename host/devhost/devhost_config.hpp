@@ -2,26 +2,22 @@
 
 #include <cstdint>
 #include <expected>
-#include <filesystem>
 #include <optional>
 #include <string>
 
 namespace torvel::devhost {
 
-enum class PlatformChoice { linux_desktop, simulated };
-
-// How one dev host run is set up. Like the app, it takes no command-line
-// options: everything comes from the environment.
+// Where the dev host listens and the token it asks for. Like the app, it
+// takes no command-line options: everything comes from the environment
+// (the platform and the data folder are chosen exactly as the app does).
 struct DevhostConfig {
     std::uint16_t port = 0;  // 0: any free port
     std::string token;
-    PlatformChoice platform = PlatformChoice::linux_desktop;
-    std::optional<std::filesystem::path> scenario;  // sim only
 };
 
-// Reads TORVEL_DEVHOST_PORT, TORVEL_DEVHOST_TOKEN, TORVEL_PLATFORM and
-// TORVEL_SIM_SCENARIO through `lookup` (getenv in the program). A value
-// that cannot be used is an error, never silently replaced.
+// Reads TORVEL_DEVHOST_PORT and TORVEL_DEVHOST_TOKEN through `lookup`
+// (getenv in the program). A value that cannot be used is an error, never
+// silently replaced; without a token a fresh random one is made.
 using EnvironmentLookup = std::optional<std::string> (*)(const char* name);
 [[nodiscard]] std::expected<DevhostConfig, std::string> read_devhost_config(EnvironmentLookup lookup);
 

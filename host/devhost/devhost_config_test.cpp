@@ -14,27 +14,20 @@ std::optional<std::string> fake_environment(const char* name) {
     return found == g_environment.end() ? std::nullopt : std::optional(found->second);
 }
 
-TEST(DevhostConfig, defaults_to_linux_on_a_free_port_with_a_fresh_token) {
+TEST(DevhostConfig, defaults_to_a_free_port_with_a_fresh_token) {
     g_environment = {};
     auto config = read_devhost_config(fake_environment);
     ASSERT_TRUE(config) << config.error();
     EXPECT_EQ(config->port, 0);
-    EXPECT_EQ(config->platform, PlatformChoice::linux_desktop);
     EXPECT_EQ(config->token.size(), 64u);
-    EXPECT_FALSE(config->scenario);
 }
 
 TEST(DevhostConfig, takes_overrides_from_the_environment) {
-    g_environment = {{"TORVEL_DEVHOST_PORT", "8123"},
-                     {"TORVEL_DEVHOST_TOKEN", "fixed-token_for.tests~1"},
-                     {"TORVEL_PLATFORM", "sim"},
-                     {"TORVEL_SIM_SCENARIO", "/tmp/scenario.json"}};
+    g_environment = {{"TORVEL_DEVHOST_PORT", "8123"}, {"TORVEL_DEVHOST_TOKEN", "fixed-token_for.tests~1"}};
     auto config = read_devhost_config(fake_environment);
     ASSERT_TRUE(config) << config.error();
     EXPECT_EQ(config->port, 8123);
     EXPECT_EQ(config->token, "fixed-token_for.tests~1");
-    EXPECT_EQ(config->platform, PlatformChoice::simulated);
-    EXPECT_EQ(config->scenario, std::filesystem::path("/tmp/scenario.json"));
 }
 
 TEST(DevhostConfig, refuses_values_it_cannot_use) {
@@ -45,7 +38,6 @@ TEST(DevhostConfig, refuses_values_it_cannot_use) {
         {"TORVEL_DEVHOST_TOKEN", "short"},
         {"TORVEL_DEVHOST_TOKEN", "has spaces and enough length"},
         {"TORVEL_DEVHOST_TOKEN", "ampersand&in=the-token"},
-        {"TORVEL_PLATFORM", "windows"},
     };
     for (const auto& [name, value] : cases) {
         g_environment = {{name, value}};

@@ -77,9 +77,10 @@ struct DevhostServer::State {
     std::optional<RequestGuard> guard;
     std::uint16_t port = 0;
 
-    static void on_request_headers(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*,
-                                   gpointer data) {
-        auto& self = *static_cast<State*>(data);
+    // Every handler starts here; a refused request is answered at once and
+    // the handler returns. (The library's early handlers cannot do this: a
+    // status they set is overwritten by the handler that runs after them.)
+    [[nodiscard]] bool admit(SoupServerMessage* message, const char* path) {
         SoupMessageHeaders* headers = soup_server_message_get_request_headers(message);
         const RequestCredentials credentials{
             .authorization = header(headers, "Authorization"),
@@ -89,24 +90,32 @@ struct DevhostServer::State {
         };
         const bool asset = is_asset_request(path) && (is_method(message, SOUP_METHOD_GET) ||
                                                       is_method(message, SOUP_METHOD_HEAD));
-        switch (self.guard->check(credentials, asset ? TokenSource::session_cookie : TokenSource::explicit_only)) {
+        switch (guard->check(credentials, asset ? TokenSource::session_cookie : TokenSource::explicit_only)) {
             case Verdict::allowed:
-                return;
+                return true;
             case Verdict::foreign_origin:
                 respond_error(message, SOUP_STATUS_FORBIDDEN, "Requests from another origin are refused");
-                return;
+                return false;
             case Verdict::missing_token:
                 soup_message_headers_replace(soup_server_message_get_response_headers(message), "WWW-Authenticate",
                                              "Bearer");
                 respond_error(message, SOUP_STATUS_UNAUTHORIZED,
                               "This dev host needs its token: open the URL it printed at start, or send "
                               "Authorization: Bearer TOKEN");
-                return;
+                return false;
         }
+        return false;
+    }
+
+    // Runs before the WebSocket handshake, which then happens only when no status was set here.
+    static void on_socket_request(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*,
+                                  gpointer data) {
+        (void)static_cast<State*>(data)->admit(message, path);
     }
 
     static void on_asset(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer data) {
         auto& self = *static_cast<State*>(data);
+        if (!self.admit(message, path)) return;
         if (!is_method(message, SOUP_METHOD_GET) && !is_method(message, SOUP_METHOD_HEAD)) {
             soup_message_headers_replace(soup_server_message_get_response_headers(message), "Allow", "GET, HEAD");
             respond_error(message, SOUP_STATUS_METHOD_NOT_ALLOWED, "Only GET and HEAD are served here");
@@ -130,8 +139,9 @@ struct DevhostServer::State {
                                          reinterpret_cast<const char*>(asset->bytes.data()), asset->bytes.size());
     }
 
-    static void on_invoke(SoupServer*, SoupServerMessage* message, const char*, GHashTable*, gpointer data) {
+    static void on_invoke(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer data) {
         auto& self = *static_cast<State*>(data);
+        if (!self.admit(message, path)) return;
         if (!is_method(message, SOUP_METHOD_POST)) {
             soup_message_headers_replace(soup_server_message_get_response_headers(message), "Allow", "POST");
             respond_error(message, SOUP_STATUS_METHOD_NOT_ALLOWED, "Commands are sent with POST");
@@ -163,6 +173,7 @@ struct DevhostServer::State {
 
     static void on_sim(SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer data) {
         auto& self = *static_cast<State*>(data);
+        if (!self.admit(message, path)) return;
         const std::string_view route(path);
         if (!self.sim) {
             respond_error(message, SOUP_STATUS_NOT_FOUND, "Sim controls exist only on the sim platform");
@@ -201,10 +212,11 @@ DevhostServer::DevhostServer(Bridge& bridge, SocketEvents& events, std::optional
     : m_state(std::make_unique<State>(bridge, events, std::move(sim))) {
     m_state->server = soup_server_new("server-header", "torvel-devhost", nullptr);
     SoupServer* server = m_state->server;
-    soup_server_add_early_handler(server, nullptr, &State::on_request_headers, m_state.get(), nullptr);
     soup_server_add_handler(server, nullptr, &State::on_asset, m_state.get(), nullptr);
     soup_server_add_handler(server, std::string(kInvokePath).c_str(), &State::on_invoke, m_state.get(), nullptr);
     soup_server_add_handler(server, "/sim", &State::on_sim, m_state.get(), nullptr);
+    soup_server_add_handler(server, std::string(kBridgePath).c_str(), &State::on_socket_request, m_state.get(),
+                            nullptr);
     soup_server_add_websocket_handler(server, std::string(kBridgePath).c_str(), nullptr, nullptr, &State::on_socket,
                                       m_state.get(), nullptr);
 }

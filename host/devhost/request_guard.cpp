@@ -39,8 +39,8 @@ RequestGuard::RequestGuard(std::string token, std::uint16_t port)
       m_origin_name(fmt::format("http://localhost:{}", port)) {}
 
 Verdict RequestGuard::check(const RequestCredentials& request, TokenSource accepted) const {
-    // A page of another origin must not reach the commands even with the
-    // token in hand (it could have read it from nowhere, but a cookie rides along).
+    // Checked first: a page of another origin never gets in, whatever it
+    // sends along (a browser attaches the session cookie to its requests too).
     if (!origin_allowed(request.origin)) {
         return Verdict::foreign_origin;
     }

@@ -26,7 +26,7 @@ void write_text(const std::filesystem::path& path, std::string_view text) {
 }
 
 class ApiKeyStoreTest : public ::testing::Test {
-protected:
+public:
     ApiKeyStore store(std::map<std::string, std::string> environment = {}) {
         return ApiKeyStore(world->key_protection.get(), key_file, fixed_environment(std::move(environment)));
     }
@@ -66,7 +66,9 @@ TEST_F(ApiKeyStoreTest, saving_a_blank_key_removes_the_file_and_answers_false_ev
     EXPECT_EQ(store().save("   "), false);
     EXPECT_FALSE(std::filesystem::exists(key_file));
     EXPECT_EQ(store().save(""), false);
-    EXPECT_EQ(store().read_stored(), std::optional<std::string>());
+    auto stored = store().read_stored();
+    ASSERT_TRUE(stored);
+    EXPECT_FALSE(stored->has_value());
 }
 
 struct SourceCase {

@@ -5,6 +5,7 @@
 #include "platform/sim/sim_http.hpp"
 #include "platform/sim/sim_world.hpp"
 #include "prism/prism_test_support.hpp"
+#include "prism/unicode_text.hpp"
 
 namespace torvel::prism {
 namespace {
@@ -211,7 +212,7 @@ TEST_F(ChatServiceTest, service_and_transport_failures_give_their_texts) {
          "Invalid Groq response payload: Operation timed out (0x0000001C)"},
         {"success body that is not JSON",
          [](sim::SimWorld& w) { w.http->queue_reply({200, "<html>", {}, std::nullopt}); },
-         "Invalid Groq response payload: syntax error while parsing value - invalid literal; last read: '<'"},
+         "Invalid Groq response payload: parse error at line 1, column 1: syntax error while parsing value - invalid literal; last read: '<'"},
         {"success body without choices",
          [](sim::SimWorld& w) { w.http->queue_reply({200, R"({"id":"x"})", {}, std::nullopt}); },
          "Invalid Groq response payload: missing field `choices`"},

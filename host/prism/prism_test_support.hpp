@@ -1,10 +1,14 @@
 #pragma once
 
 #include <cstdlib>
+#include <expected>
+#include <ostream>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "prism/api_key_store.hpp"
 
@@ -40,3 +44,15 @@ inline EnvironmentLookup fixed_environment(std::map<std::string, std::string> va
 }
 
 }  // namespace torvel::prism::testing
+
+// Readable failure output for the results these tests compare.
+namespace std {
+template <typename T>
+void PrintTo(const expected<T, string>& result, ostream* out) {
+    if (result) {
+        *out << "value " << ::testing::PrintToString(*result);
+    } else {
+        *out << "error \"" << result.error() << "\"";
+    }
+}
+}  // namespace std

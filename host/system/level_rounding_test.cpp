@@ -48,7 +48,7 @@ TEST(UnicodeText, cuts_and_repairs_by_scalar_value) {
     EXPECT_EQ(first_scalar_values("aé😀b", 3), "aé😀");
     EXPECT_EQ(first_scalar_values("aé", 5), "aé");
     EXPECT_EQ(first_scalar_values("abc", 0), "");
-    EXPECT_EQ(last_scalar_values("{0.0.0}.{abcdé😀xyz}", 8), "bcdé😀xyz");
+    EXPECT_EQ(last_scalar_values("{0.0.0}.{abcdé😀xyz}", 8), "cdé😀xyz}");
     EXPECT_EQ(last_scalar_values("short", 8), "short");
 
     const struct {

@@ -8,6 +8,7 @@ import type {
   PillMediaView,
   PillTimerView,
 } from './pillTypes';
+import { accentWithAlpha } from './accentGlow';
 import './CompactContent.css';
 
 /** Minutes (at least two digits) and seconds, as the timer shows them everywhere. */
@@ -109,20 +110,12 @@ function renderBattery(battery: PillBatteryView, hovering: boolean, views: PillC
   return <BatteryGlyph battery={battery} showPercent={hovering} />;
 }
 
-function hexToRgba(hex: string, alpha: number): string {
-  const r = parseInt(hex.slice(1, 3), 16);
-  const g = parseInt(hex.slice(3, 5), 16);
-  const b = parseInt(hex.slice(5, 7), 16);
-  if ([r, g, b].some(Number.isNaN)) return `rgba(255, 255, 255, ${alpha})`;
-  return `rgba(${r}, ${g}, ${b}, ${alpha})`;
-}
-
 function ClockText({ text, accent }: { text: string; accent: string }) {
   if (text === '') return <span className="pill-clock" />;
   const first = Array.from(text)[0]!;
   return (
     <span className="pill-clock">
-      <span className="pill-clock__lead" style={{ color: accent, textShadow: `0 0 10px ${hexToRgba(accent, 0.5)}` }}>
+      <span className="pill-clock__lead" style={{ color: accent, textShadow: `0 0 10px ${accentWithAlpha(accent, 0.5)}` }}>
         {first}
       </span>
       <span className="pill-clock__rest">{text.slice(first.length)}</span>

@@ -1,6 +1,6 @@
 import { act, fireEvent, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { NotificationInfo } from '../bridge';
+import type { PillNotification } from './pillTypes';
 import type { PillStateMachine } from './pillStateMachine';
 import { pillSettings } from './testing/fixtures';
 import { advance, renderShell } from './testing/renderShell';
@@ -29,7 +29,7 @@ describe('tab strip', () => {
     expect(tabs.map((tab) => tab.getAttribute('aria-label'))).toEqual([
       'Timer module', 'Media controls', 'Notifications', 'Settings', 'Productivity module', 'Prism AI assistant',
     ]);
-    expect(tabs.map((tab) => tab.textContent)).toEqual(['⏱Timer', '🎵Media', '🔔Notifs', '⚙Settings', '✓Focus', 'AIPrism']);
+    expect(tabs.map((tab) => tab.textContent)).toEqual(['Timer', 'Media', 'Notifs', 'Settings', 'Focus', 'Prism']);
     expect(tabs.map((tab) => tab.tabIndex)).toEqual([0, -1, -1, -1, -1, -1]);
     const panel = screen.getByRole('tabpanel');
     expect(panel.id).toBe('panel-timer');
@@ -98,8 +98,8 @@ describe('tab strip', () => {
   });
 
   it('counts live notifications on the notifications tab, showing 9+ above nine', async () => {
-    const live: NotificationInfo[] = Array.from({ length: 11 }, (_, i) => ({
-      id: i, app_name: 'Mail', title: 't', body: '', timestamp: 0, aumid: null,
+    const live: PillNotification[] = Array.from({ length: 11 }, (_, i) => ({
+      id: i, appName: 'Mail', title: 't', body: '', timestamp: 0,
     }));
     const { machine } = await renderShell({
       notifications: { live, latest: null, phase: 'showing', isNew: false, clearLatest: () => undefined },
@@ -197,5 +197,96 @@ describe('workflow actions', () => {
     expect(machine.getSnapshot().state).toBe('expanded');
     send('toggle_expand');
     expect(machine.getSnapshot().state).toBe('idle');
+  });
+});
+
+describe('notifications tab frame', () => {
+  const records = (n: number, app = 'Mail'): PillNotification[] =>
+    Array.from({ length: n }, (_, i) => ({ id: i + 1, appName: app, title: `Note ${i + 1}`, body: '', timestamp: i }));
+
+  async function openNotifications(props: Parameters<typeof renderShell>[0], handlers = {}) {
+    const rendered = await renderShell(props, { handlers });
+    act(() => rendered.machine.expand());
+    await advance(200);
+    fireEvent.click(screen.getByRole('tab', { name: /^Notifications/ }));
+    await advance(400);
+    return rendered;
+  }
+
+  it('switches between the live list and the history', async () => {
+    const live = records(2);
+    const history = records(5, 'Chat');
+    const { machine } = await openNotifications({
+      notifications: { live, latest: null, phase: 'showing', isNew: false, clearLatest: () => undefined },
+      notificationList: { history, hasAccess: true, dismiss: () => undefined, clearHistory: () => undefined },
+    });
+    expect(screen.getByRole('heading', { name: 'Recent Notifications' })).toBeInTheDocument();
+    expect(screen.getByRole('button', { name: 'Show live notifications' })).toHaveAttribute('aria-pressed', 'true');
+    expect(screen.getAllByRole('button', { name: 'Dismiss notification' })).toHaveLength(2);
+    fireEvent.click(screen.getByRole('button', { name: 'Show notification history' }));
+    expect(screen.getByRole('heading', { name: 'Notification History' })).toBeInTheDocument();
+    expect(screen.getAllByRole('button', { name: 'Dismiss notification' })).toHaveLength(5);
+    expect(screen.getByRole('button', { name: 'Clear history' })).toBeInTheDocument();
+    // The choice survives collapsing.
+    act(() => machine.handleClickOutside());
+    await advance(400);
+    act(() => machine.expand());
+    await advance(200);
+    expect(screen.getByRole('heading', { name: 'Notification History' })).toBeInTheDocument();
+  });
+
+  it('"Clear all" dismisses the first 30 of 35 live notifications, one after another', async () => {
+    const order: number[] = [];
+    const dismiss = vi.fn(async (id: number) => {
+      await Promise.resolve();
+      order.push(id);
+    });
+    await openNotifications({
+      notifications: { live: records(35), latest: null, phase: 'showing', isNew: false, clearLatest: () => undefined },
+      notificationList: { history: [], hasAccess: true, dismiss, clearHistory: () => undefined },
+    });
+    fireEvent.click(screen.getByRole('button', { name: 'Clear all' }));
+    await advance(0);
+    expect(order).toEqual(Array.from({ length: 30 }, (_, i) => i + 1));
+  });
+
+  it('activating opens the application, dismisses the notification and collapses, also in "always_open"', async () => {
+    const live: PillNotification[] = [{ id: 7, appName: 'Mail', title: 'Hi', body: '', timestamp: 0, aumid: 'org.mail' }];
+    const dismiss = vi.fn();
+    const { machine, host } = await openNotifications(
+      {
+        settings: pillSettings({ visibility_mode: 'always_open' }),
+        notifications: { live, latest: null, phase: 'showing', isNew: false, clearLatest: () => undefined },
+        notificationList: { history: [], hasAccess: true, dismiss, clearHistory: () => undefined },
+      },
+      { get_platform_capabilities: () => ({ platform: 'linux', notifications: true }), activate_app_by_aumid: () => null },
+    );
+    fireEvent.click(screen.getByRole('button', { name: /Hi/ }));
+    await advance(0);
+    expect(host.calls.find((c) => c.cmd === 'activate_app_by_aumid')?.args).toEqual({ aumid: 'org.mail' });
+    expect(dismiss).toHaveBeenCalledWith(7);
+    expect(machine.getSnapshot().state).toBe('idle');
+  });
+
+  it('stops quietly when activation fails', async () => {
+    const live: PillNotification[] = [{ id: 7, appName: 'Mail', title: 'Hi', body: '', timestamp: 0 }];
+    const dismiss = vi.fn();
+    vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    const { machine } = await openNotifications(
+      {
+        notifications: { live, latest: null, phase: 'showing', isNew: false, clearLatest: () => undefined },
+        notificationList: { history: [], hasAccess: true, dismiss, clearHistory: () => undefined },
+      },
+      {
+        get_platform_capabilities: () => ({ platform: 'linux', notifications: true }),
+        activate_notification: () => {
+          throw 'Notification not found';
+        },
+      },
+    );
+    fireEvent.click(screen.getByRole('button', { name: /Hi/ }));
+    await advance(0);
+    expect(dismiss).not.toHaveBeenCalled();
+    expect(machine.getSnapshot().state).toBe('expanded');
   });
 });

@@ -3,6 +3,8 @@ import { useEffect, useRef, type KeyboardEvent, type ReactNode } from 'react';
 import { buttonPress } from './pillMotion';
 import type { PillTab, PillTabId } from './pillTabs';
 import type { PillAppearance, PillTabContext, PillTabRenderers, Translate } from './pillTypes';
+import { accentWithAlpha } from './accentGlow';
+import { ChevronUpIcon, GearIcon, TabIcon } from './icons';
 import './ExpandedPanel.css';
 
 export interface ExpandedPanelProps {
@@ -39,7 +41,7 @@ export function ExpandedPanel(props: ExpandedPanelProps) {
   const zentobrix = appearance.themePreset === 'zentobrix';
   const logoBackground = zentobrix
     ? appearance.tokens.accentGradient
-    : `linear-gradient(to bottom right, ${withAlpha(appearance.effectiveAccent, 0.4)}, ${withAlpha(appearance.effectiveAccent, 0.2)})`;
+    : `linear-gradient(to bottom right, ${accentWithAlpha(appearance.effectiveAccent, 0.4)}, ${accentWithAlpha(appearance.effectiveAccent, 0.2)})`;
   const press = buttonPress();
 
   return (
@@ -87,7 +89,7 @@ export function ExpandedPanel(props: ExpandedPanelProps) {
             onClick={() => props.onSelect('settings')}
             {...press}
           >
-            <span aria-hidden="true">⚙</span>
+            <GearIcon />
           </motion.button>
           <motion.button
             type="button"
@@ -97,7 +99,7 @@ export function ExpandedPanel(props: ExpandedPanelProps) {
             onClick={props.onCollapse}
             {...press}
           >
-            <span aria-hidden="true">⌃</span>
+            <ChevronUpIcon />
           </motion.button>
         </div>
       </header>
@@ -127,14 +129,6 @@ export function ExpandedPanel(props: ExpandedPanelProps) {
       </div>
     </motion.div>
   );
-}
-
-function withAlpha(hex: string, alpha: number): string {
-  const r = parseInt(hex.slice(1, 3), 16);
-  const g = parseInt(hex.slice(3, 5), 16);
-  const b = parseInt(hex.slice(5, 7), 16);
-  if ([r, g, b].some(Number.isNaN)) return `rgba(255, 255, 255, ${alpha})`;
-  return `rgba(${r}, ${g}, ${b}, ${alpha})`;
 }
 
 function TabStrip(props: ExpandedPanelProps) {
@@ -181,7 +175,7 @@ function TabStrip(props: ExpandedPanelProps) {
             {...press}
           >
             <span className="pill-tab__icon" aria-hidden="true">
-              {tab.icon}
+              <TabIcon id={tab.id} />
             </span>
             <span className="pill-tab__label">{t(tab.label)}</span>
             {showBadge && (
@@ -200,9 +194,11 @@ function TabStrip(props: ExpandedPanelProps) {
 function EmptyTab({ tab, t }: { tab: PillTab | undefined; t: Translate }): ReactNode {
   return (
     <div className="pill-panel__empty">
-      <span className="pill-panel__empty-icon" aria-hidden="true">
-        {tab?.icon}
-      </span>
+      {tab && (
+        <span className="pill-panel__empty-icon" aria-hidden="true">
+          <TabIcon id={tab.id} size={26} />
+        </span>
+      )}
       <span>{tab ? t(tab.ariaLabel) : ''}</span>
     </div>
   );

@@ -1,17 +1,17 @@
 import { act, fireEvent, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { NotificationInfo } from '../bridge';
+import type { PillNotification } from './pillTypes';
 import type { PillNotificationsView } from './pillTypes';
 import { pillAppearance, pillSettings } from './testing/fixtures';
 import { BOOT_TOTAL_MS, advance, renderShell } from './testing/renderShell';
 
-const note = (id: number, app = 'Mail', aumid: string | null = null): NotificationInfo => ({
+const note = (id: number, app = 'Mail', aumid?: string): PillNotification => ({
   id,
-  app_name: app,
+  appName: app,
   title: `Message ${id}`,
   body: 'Hello',
   timestamp: 0,
-  aumid,
+  ...(aumid ? { aumid } : {}),
 });
 
 const notifications = (overrides: Partial<PillNotificationsView> = {}): PillNotificationsView => ({

@@ -35,6 +35,7 @@ import type {
   PillBatteryView,
   PillCompactViews,
   PillMediaView,
+  PillNotification,
   PillNotificationsView,
   PillSettings,
   PillTabRenderers,
@@ -47,6 +48,7 @@ import { usePillStateMachine } from './usePillStateMachine';
 import { useClickOutside, usePillKeyboard } from './usePillInput';
 import { applyWorkflowAction, dispatchWorkflowAction } from './workflowActions';
 import { defaultFocusTrap } from './defaultFocusTrap';
+import { NotificationsTabFrame, type NotificationListSeam, type NotificationsView } from './NotificationsTabFrame';
 import './PillShell.css';
 
 export interface PillShellProps {
@@ -62,7 +64,10 @@ export interface PillShellProps {
   battery?: PillBatteryView | null;
   notifications?: PillNotificationsView | null;
   compactViews?: PillCompactViews;
+  /** Feature views of the panel's tabs; a tab without one shows only its frame. */
   tabs?: PillTabRenderers;
+  /** What the notifications tab's frame needs beyond the live list (ignored when tabs.notifications is set). */
+  notificationList?: PillNotificationListProps;
   /** Adds a task for the "quick_add_task" workflow action. */
   onQuickAddTask?: (title: string) => void;
   /** Told of every change of the selected tab (for announcements); not called for the first selection. */
@@ -72,6 +77,17 @@ export interface PillShellProps {
   /** Keeps focus inside the open panel; answers a release that gives focus back. */
   focusTrap?: (container: HTMLElement) => () => void;
 }
+
+export interface PillNotificationListProps {
+  history: readonly PillNotification[];
+  hasAccess: boolean;
+  dismiss: (id: number) => Promise<unknown> | void;
+  clearHistory: () => void;
+  renderList?: (list: NotificationListSeam) => ReactNode;
+}
+
+/** The frame's "Clear all" dismisses at most this many live notifications. */
+export const CLEAR_ALL_LIMIT = 30;
 
 const NO_NOTIFICATIONS: PillNotificationsView = {
   live: [],
@@ -247,23 +263,61 @@ export function PillShell(props: PillShellProps) {
     if (event.button === 0 || event.type === 'pointermove') handler(event.clientX, event.clientY);
   };
 
-  // The incoming card's activation: open the sending application when the host supports notifications.
+  // Activation opens the sending application when the host supports notifications; failures end it quietly.
   const live = notifications.live;
-  const activateNotification = useCallback(
-    async (id: number) => {
-      try {
-        const capabilities = await getCapabilities();
-        if (!capabilities.notifications) return;
-        const found = live.find((n) => n.id === id);
-        if (!found) return;
-        if (found.aumid) await hostApi.activateAppByAumid(found.aumid);
-        else await hostApi.activateNotification(id);
-      } catch {
-        // Activation failures are ignored: the card has nothing better to show.
-      }
+  const openNotification = useCallback(
+    async (id: number): Promise<boolean> => {
+      const capabilities = await getCapabilities();
+      if (!capabilities.notifications) return false;
+      const found = live.find((n) => n.id === id);
+      if (!found) return false;
+      if (found.aumid) await hostApi.activateAppByAumid(found.aumid);
+      else await hostApi.activateNotification(id);
+      return true;
     },
     [live],
   );
+  const activateNotification = (id: number) => void openNotification(id).catch(() => undefined);
+
+  // The notifications tab: its live/history choice belongs to the shell and survives collapsing.
+  const [notificationsView, setNotificationsView] = useState<NotificationsView>('live');
+  const list = props.notificationList;
+  const dismissNotification = useCallback(
+    async (id: number) => {
+      await list?.dismiss(id);
+    },
+    [list],
+  );
+  const renderers: PillTabRenderers = {
+    notifications: (context) => (
+      <NotificationsTabFrame
+        t={context.t}
+        view={notificationsView}
+        onViewChange={setNotificationsView}
+        live={live}
+        history={list?.history ?? []}
+        hasAccess={list?.hasAccess ?? false}
+        dismiss={(id) => void dismissNotification(id).catch(() => undefined)}
+        activate={(id) =>
+          void (async () => {
+            if (!(await openNotification(id))) return;
+            await dismissNotification(id);
+            context.collapse();
+          })().catch(() => undefined)
+        }
+        clearAll={() =>
+          void (async () => {
+            for (const n of live.slice(0, CLEAR_ALL_LIMIT)) {
+              await dismissNotification(n.id).catch(() => undefined);
+            }
+          })()
+        }
+        clearHistory={() => list?.clearHistory()}
+        renderList={list?.renderList}
+      />
+    ),
+    ...props.tabs,
+  };
 
   const name = expanded
     ? t('TORVEL Vaskelin - Expanded').replace('TORVEL', appearance.brandDisplayName)
@@ -333,7 +387,7 @@ export function PillShell(props: PillShellProps) {
               timer={timer}
               media={media}
               battery={battery}
-              badge={{ count: live.length, appName: live[0]?.app_name || 'App', isNew: notifications.isNew }}
+              badge={{ count: live.length, appName: live[0]?.appName || 'App', isNew: notifications.isNew }}
               reducedMotion={reducedMotion}
               views={compactViews}
             />
@@ -355,7 +409,7 @@ export function PillShell(props: PillShellProps) {
                 showExpandedClock={settings.clock.show_expanded_clock}
                 showDate={settings.clock.show_date}
                 fadeSeconds={panelFadeSeconds(reducedMotion)}
-                renderers={props.tabs ?? {}}
+                renderers={renderers}
                 focusTrap={props.focusTrap ?? defaultFocusTrap}
               />
             )}
@@ -369,16 +423,16 @@ export function PillShell(props: PillShellProps) {
                 notification: notifications.latest!,
                 phase: notifications.phase,
                 onDismiss: notifications.clearLatest,
-                onActivate: (id) => void activateNotification(id),
+                onActivate: activateNotification,
               })
             ) : (
               <IncomingCard
                 title={notifications.latest!.title}
-                appName={notifications.latest!.app_name}
+                appName={notifications.latest!.appName}
                 body={notifications.latest!.body}
                 t={t}
                 onDismiss={notifications.clearLatest}
-                onActivate={() => void activateNotification(notifications.latest!.id)}
+                onActivate={() => activateNotification(notifications.latest!.id)}
               />
             )}
           </div>

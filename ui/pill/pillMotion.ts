@@ -1,63 +1,40 @@
-import { animate, useMotionValue, type MotionValue, type Transition } from 'motion/react';
-import { useEffect, useState } from 'react';
-import { onReducedMotionChange, prefersReducedMotion } from '../bridge';
+import { animate, useMotionValue, type MotionValue } from 'motion/react';
+import { useEffect } from 'react';
+import {
+  MOTION_PRESETS,
+  QUICK_EASE_OUT,
+  SPRINGS,
+  SYSTEM_PREFERS_REDUCED_MOTION_AT_START,
+  pillSizeSpring,
+  useReducedMotion,
+} from '../appearance';
 import type { PillTarget } from './pillGeometry';
 
-// The system preference as it was when the document started; the static motion presets follow it.
-export const SYSTEM_REDUCED_MOTION_AT_START = prefersReducedMotion();
+// The pill's motion comes from the shared presets; this file only adds the surface's five animated values.
 
-export const SIZE_SPRING = { type: 'spring', stiffness: 300, damping: 28, mass: 0.8 } as const;
-export const SIZE_SPRING_REDUCED = { type: 'spring', stiffness: 1000, damping: 100, mass: 0.1 } as const;
-export const ENTRY_SPRING = { type: 'spring', stiffness: 260, damping: 18, mass: 1 } as const;
-export const SLOT_SPRING = { type: 'spring', stiffness: 520, damping: 36, mass: 1 } as const;
-export const BADGE_SPRING = { type: 'spring', stiffness: 400, damping: 30, mass: 0.8 } as const;
-export const SLIDE_SPRING = { type: 'spring', stiffness: 320, damping: 30, mass: 1 } as const;
-export const BUTTON_SPRING = { type: 'spring', stiffness: 300, damping: 28, mass: 0.8 } as const;
-export const QUICK_EASE: Transition = { duration: 0.1, ease: 'easeOut' };
-
-// The size springs settle within 0.001 of the target once slower than 0.01 per second.
-const REST = { restDelta: 0.001, restSpeed: 0.01 };
+export const SYSTEM_REDUCED_MOTION_AT_START = SYSTEM_PREFERS_REDUCED_MOTION_AT_START;
+export const ENTRY_SPRING = SPRINGS.bouncy;
+export const SLOT_SPRING = SPRINGS.slot;
+export const SLIDE_SPRING = SPRINGS.fullscreenSlide;
+export const QUICK_EASE = QUICK_EASE_OUT;
 
 /** "on" and "off" force the choice; anything else follows the system preference, live. */
-export function useReducedMotionFlag(override: string): boolean {
-  const [system, setSystem] = useState(prefersReducedMotion);
-  useEffect(() => onReducedMotionChange(setSystem), []);
-  if (override === 'on') return true;
-  if (override === 'off') return false;
-  return system;
-}
+export const useReducedMotionFlag = useReducedMotion;
 
 export function panelFadeSeconds(reducedMotion: boolean): number {
-  if (reducedMotion) return 0.08;
-  return SYSTEM_REDUCED_MOTION_AT_START ? 0.05 : 0.15;
+  return MOTION_PRESETS.panelFade(reducedMotion);
 }
 
-/** Slot transitions of the collapsed pill's zones; opacity only when the system asked for less motion. */
 export function slotMotion(from: 'left' | 'centre' | 'right') {
-  if (SYSTEM_REDUCED_MOTION_AT_START) {
-    return { initial: { opacity: 0 }, animate: { opacity: 1 }, exit: { opacity: 0 }, transition: QUICK_EASE };
-  }
-  const hidden =
-    from === 'left' ? { opacity: 0, x: -10 } : from === 'right' ? { opacity: 0, x: 10 } : { opacity: 0, scale: 0.92 };
-  const shown = from === 'centre' ? { opacity: 1, scale: 1 } : { opacity: 1, x: 0 };
-  return { initial: hidden, animate: shown, exit: hidden, transition: SLOT_SPRING };
+  return MOTION_PRESETS.slot[from];
 }
 
 export function badgeMotion() {
-  if (SYSTEM_REDUCED_MOTION_AT_START) {
-    return { initial: { opacity: 0 }, animate: { opacity: 1 }, exit: { opacity: 0 }, transition: QUICK_EASE };
-  }
-  return {
-    initial: { opacity: 0, scale: 0 },
-    animate: { opacity: 1, scale: 1 },
-    exit: { opacity: 0, scale: 0 },
-    transition: BADGE_SPRING,
-  };
+  return MOTION_PRESETS.badge;
 }
 
-export function buttonPress(): { whileHover?: { scale: number }; whileTap?: { scale: number }; transition: Transition } {
-  if (SYSTEM_REDUCED_MOTION_AT_START) return { transition: QUICK_EASE };
-  return { whileHover: { scale: 1.05 }, whileTap: { scale: 0.95 }, transition: BUTTON_SPRING };
+export function buttonPress() {
+  return MOTION_PRESETS.button;
 }
 
 export interface PillSprings {
@@ -72,7 +49,7 @@ export interface SpringTarget extends PillTarget {
   topRadius: number;
 }
 
-/** The five animated values of the surface, each following its target on the size spring. */
+/** The five animated values of the surface, each following its target on the pill size spring. */
 export function usePillSprings(target: SpringTarget, initialTopRadius: number, reducedMotion: boolean): PillSprings {
   const width = useMotionValue(8);
   const height = useMotionValue(8);
@@ -81,7 +58,7 @@ export function usePillSprings(target: SpringTarget, initialTopRadius: number, r
   const shadow = useMotionValue(0.2);
 
   useEffect(() => {
-    const spring = { ...(reducedMotion ? SIZE_SPRING_REDUCED : SIZE_SPRING), ...REST };
+    const spring = pillSizeSpring(reducedMotion);
     const controls = [
       animate(width, target.width, spring),
       animate(height, target.height, spring),

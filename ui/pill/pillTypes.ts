@@ -3,7 +3,6 @@
 
 import type { MotionValue } from 'motion/react';
 import type { ReactNode } from 'react';
-import type { NotificationInfo } from '../bridge';
 import type { PillMode } from './pillGeometry';
 import type { PillTabId } from './pillTabs';
 
@@ -57,11 +56,21 @@ export interface PillBatteryView {
   isCharging: boolean;
 }
 
+/** A notification in the UI's own form (the host's record with `appName`, and no `aumid` when it had none). */
+export interface PillNotification {
+  id: number;
+  appName: string;
+  title: string;
+  body: string;
+  timestamp: number;
+  aumid?: string;
+}
+
 export type NotificationPhase = 'idle' | 'incoming' | 'absorbing' | 'showing';
 
 export interface PillNotificationsView {
-  live: readonly NotificationInfo[];
-  latest: NotificationInfo | null;
+  live: readonly PillNotification[];
+  latest: PillNotification | null;
   phase: NotificationPhase;
   isNew: boolean;
   /** Dismissing the incoming card clears the latest notification. */
@@ -75,7 +84,7 @@ export interface PillCompactViews {
   batteryIndicator?: (battery: PillBatteryView, hovering: boolean) => ReactNode;
   notificationBadge?: (badge: { count: number; appName: string; isNew: boolean }) => ReactNode;
   notificationCard?: (card: {
-    notification: NotificationInfo;
+    notification: PillNotification;
     phase: NotificationPhase;
     onDismiss: () => void;
     onActivate: (id: number) => void;

@@ -1,19 +1,22 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { installTestHost } from '../bridge/testHost';
 import { backupMessage, createBackupHandlers } from './backupMessages';
-import { ProductivityModel } from './productivityModel';
+import { ProductivityModel, type BackupValidation } from './productivityModel';
 import {
   PRODUCTIVITY_STORAGE_KEY,
   cutText,
   makeId,
   productivitySummary,
+  type AgendaEvent,
+  type Note,
   type ProductivityState,
+  type Task,
 } from './productivityState';
 
 const NOW = Date.UTC(2025, 0, 15, 9, 0, 0);
 const LATER = NOW + 60_000;
 
-const task = (id: string, extra: Record<string, unknown> = {}) => ({
+const task = (id: string, extra: Record<string, unknown> = {}): Task => ({
   id,
   title: `Task ${id}`,
   completed: false,
@@ -21,16 +24,16 @@ const task = (id: string, extra: Record<string, unknown> = {}) => ({
   createdAt: 1,
   updatedAt: 1,
   ...extra,
-});
-const note = (id: string, extra: Record<string, unknown> = {}) => ({
+}) as Task;
+const note = (id: string, extra: Record<string, unknown> = {}): Note => ({
   id,
   title: `Note ${id}`,
   content: '',
   createdAt: 1,
   updatedAt: 1,
   ...extra,
-});
-const event = (id: string, startsAt: number, extra: Record<string, unknown> = {}) => ({
+}) as Note;
+const event = (id: string, startsAt: number, extra: Record<string, unknown> = {}): AgendaEvent => ({
   id,
   title: `Event ${id}`,
   startsAt,
@@ -39,7 +42,7 @@ const event = (id: string, startsAt: number, extra: Record<string, unknown> = {}
   createdAt: 1,
   updatedAt: 1,
   ...extra,
-});
+}) as AgendaEvent;
 
 function store(value: unknown): void {
   window.localStorage.setItem(PRODUCTIVITY_STORAGE_KEY, typeof value === 'string' ? value : JSON.stringify(value));
@@ -132,7 +135,7 @@ describe('operations', () => {
   const changes: Case[] = [
     {
       name: 'addTask puts the trimmed title first',
-      start: { tasks: [task('old') as never] },
+      start: { tasks: [task('old')] },
       run: (m) => m.addTask('  Buy milk  '),
       expect: (s) => {
         expect(s.tasks.map((t) => t.title)).toEqual(['Buy milk', 'Task old']);
@@ -153,13 +156,13 @@ describe('operations', () => {
     },
     {
       name: 'toggleTask flips one task and stamps it',
-      start: { tasks: [task('a') as never, task('b') as never] },
+      start: { tasks: [task('a'), task('b')] },
       run: (m) => m.toggleTask('b'),
       expect: (s) => expect(s.tasks.map((t) => [t.completed, t.updatedAt])).toEqual([[false, 1], [true, LATER]]),
     },
     {
       name: 'clearCompletedTasks removes only completed tasks',
-      start: { tasks: [task('a', { completed: true }) as never, task('b') as never] },
+      start: { tasks: [task('a', { completed: true }), task('b')] },
       run: (m) => m.clearCompletedTasks(),
       expect: (s) => expect(s.tasks.map((t) => t.id)).toEqual(['b']),
     },
@@ -175,20 +178,20 @@ describe('operations', () => {
     },
     {
       name: 'updateNote replaces the note with the same id',
-      start: { notes: [note('n1') as never, note('n2') as never] },
-      run: (m) => m.updateNote({ ...(note('n2') as never), title: 'Renamed', content: 'Body' }),
+      start: { notes: [note('n1'), note('n2')] },
+      run: (m) => m.updateNote({ ...note('n2'), title: 'Renamed', content: 'Body' }),
       expect: (s) =>
         expect(s.notes[1]).toEqual({ id: 'n2', title: 'Renamed', content: 'Body', createdAt: 1, updatedAt: LATER }),
     },
     {
       name: 'removeNote removes that note',
-      start: { notes: [note('n1') as never, note('n2') as never] },
+      start: { notes: [note('n1'), note('n2')] },
       run: (m) => m.removeNote('n1'),
       expect: (s) => expect(s.notes.map((n) => n.id)).toEqual(['n2']),
     },
     {
       name: 'addAgendaEvent sorts by start, keeping the order of equal starts',
-      start: { calendarEvents: [event('x', 500) as never, event('y', 900) as never] },
+      start: { calendarEvents: [event('x', 500), event('y', 900)] },
       run: (m) => {
         m.addAgendaEvent(' Standup ', 100, 200);
         m.addAgendaEvent('Review', 500, 600);
@@ -222,11 +225,11 @@ describe('operations', () => {
     { name: 'toggleTask of an unknown id', run: (m) => m.toggleTask('nope'), expect: () => {} },
     { name: 'removeTask of an unknown id', run: (m) => m.removeTask('nope'), expect: () => {} },
     { name: 'removeNote of an unknown id', run: (m) => m.removeNote('nope'), expect: () => {} },
-    { name: 'updateNote of an unknown id', run: (m) => m.updateNote(note('nope') as never), expect: () => {} },
+    { name: 'updateNote of an unknown id', run: (m) => m.updateNote(note('nope') ), expect: () => {} },
   ];
 
   it.each(touchOnly)('$name changes only the time stamp', ({ run }) => {
-    const model = modelWith({ tasks: [task('a') as never], notes: [note('n') as never] });
+    const model = modelWith({ tasks: [task('a')], notes: [note('n')] });
     const before = model.getState();
     run(model);
     expect(model.getState()).toEqual({ ...before, updatedAt: LATER });
@@ -327,7 +330,7 @@ describe('backup', () => {
   };
 
   it('exports the state as it was when the export began, showing "loading" meanwhile', async () => {
-    const model = modelWith({ tasks: [task('a') as never] });
+    const model = modelWith({ tasks: [task('a')] });
     const before = model.getState();
     let release!: (value: unknown) => void;
     const host = installTestHost({
@@ -372,7 +375,7 @@ describe('backup', () => {
   });
 
   it('preview reports the file without touching the lists', async () => {
-    const model = modelWith({ tasks: [task('mine') as never] });
+    const model = modelWith({ tasks: [task('mine')] });
     const host = installTestHost({ import_productivity_backup: () => ({ validation: valid }) });
     await expect(model.importBackup('preview')).resolves.toEqual(valid);
     expect(host.calls[0]!.args).toEqual({ apply: false });
@@ -381,7 +384,7 @@ describe('backup', () => {
   });
 
   it.each(['preview', 'apply'] as const)('%s of another schema version is a conflict and keeps the lists', async (mode) => {
-    const model = modelWith({ tasks: [task('mine') as never] });
+    const model = modelWith({ tasks: [task('mine')] });
     installTestHost({ import_productivity_backup: () => ({ validation: mismatch }) });
     await expect(model.importBackup(mode)).resolves.toEqual(mismatch);
     expect(model.getState().status).toBe('conflict');
@@ -389,7 +392,7 @@ describe('backup', () => {
   });
 
   it('apply replaces the lists as they are, and the next start cleans them', async () => {
-    const model = modelWith({ tasks: [task('mine') as never], notes: [note('n') as never] });
+    const model = modelWith({ tasks: [task('mine')], notes: [note('n')] });
     const imported = {
       schemaVersion: 1,
       updatedAt: 3,
@@ -411,7 +414,7 @@ describe('backup', () => {
   });
 
   it('apply of a snapshot whose state is not a record leaves the lists alone', async () => {
-    const model = modelWith({ tasks: [task('mine') as never] });
+    const model = modelWith({ tasks: [task('mine')] });
     installTestHost({
       import_productivity_backup: () => ({ validation: valid, snapshot: { schemaVersion: 1, exportedAt: 2, state: 5 } }),
     });
@@ -437,7 +440,7 @@ describe('backup', () => {
     ['apply', { valid: false, conflicts: [] }, 'Backup not applied. Check your network or storage and try again.'],
     ['apply', valid, 'Backup applied.'],
   ] as const)('%s answered %j is announced as "%s"', (action, result, message) => {
-    expect(backupMessage(action, result as never)).toBe(message);
+    expect(backupMessage(action, result as BackupValidation | null)).toBe(message);
   });
 
   it('the panel handlers announce the outcome of each action', async () => {

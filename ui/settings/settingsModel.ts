@@ -12,6 +12,7 @@ export class SettingsModel {
   private m_settings: AppSettings = defaultSettings();
   private m_loaded = false;
   private m_disposed = false;
+  private m_loadStarted = false;
   // Counts appearance groups adopted from the editor, so that a failed save
   // does not revert an appearance the editor has stored since.
   private m_adoptions = 0;
@@ -43,6 +44,13 @@ export class SettingsModel {
       this.m_loaded = true;
       this.notify();
     }
+  }
+
+  /** Runs the first load once, however often its owner mounts. */
+  start(): void {
+    if (this.m_loadStarted) return;
+    this.m_loadStarted = true;
+    void this.load();
   }
 
   reload(): Promise<void> {

@@ -19,7 +19,7 @@ export function useSettings(): SettingsHandle {
   const isLoaded = useSyncExternalStore(subscribe, () => model.isLoaded);
 
   useEffect(() => {
-    void model.load();
+    model.start();
   }, [model]);
 
   const update = useCallback((partial: DeepPartial<AppSettings>) => model.update(partial), [model]);

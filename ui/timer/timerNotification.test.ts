@@ -1,4 +1,4 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi, type Mock } from 'vitest';
 import {
   showTimerCompletionNotification,
   timerNotificationTag,
@@ -31,8 +31,8 @@ function fakeFacility(permission: NotificationPermission, request: () => unknown
   return { Facility, shown };
 }
 
-function environment(facility: NotificationFacility | undefined): NotificationEnvironment & { focusWindow: ReturnType<typeof vi.fn> } {
-  return { notifications: facility, focusWindow: vi.fn() };
+function environment(facility: NotificationFacility | undefined): NotificationEnvironment & { focusWindow: Mock<() => void> } {
+  return { notifications: facility, focusWindow: vi.fn<() => void>() };
 }
 
 beforeEach(() => vi.useFakeTimers());

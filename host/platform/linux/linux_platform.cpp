@@ -1,6 +1,13 @@
 #include "platform/linux/linux_platform.hpp"
 
 // Each facility's Linux port is created here, one line each.
+#include "platform/linux/http_curl.hpp"
+#include "platform/linux/key_protection_secret_service.hpp"
+#include "platform/linux/audio_pulse.hpp"
+#include "platform/linux/brightness_sysfs.hpp"
+#include "platform/linux/foreground_x11.hpp"
+#include "platform/linux/power_sysfs.hpp"
+#include "platform/linux/system_info_proc.hpp"
 // TORVEL-LINUX-INCLUDES
 
 namespace torvel::linux_platform {
@@ -8,6 +15,13 @@ namespace torvel::linux_platform {
 Platform make_linux_platform() {
     Platform platform;
     platform.name = "linux";
+    platform.key_protection = make_linux_key_protection_port();
+    platform.http = make_linux_http_port();
+    platform.audio = make_linux_audio_port();
+    platform.brightness = make_linux_brightness_port();
+    platform.power = make_linux_power_port();
+    platform.system_info = make_linux_system_info_port();
+    platform.foreground = make_linux_foreground_port();
     // TORVEL-LINUX-PORTS
     return platform;
 }

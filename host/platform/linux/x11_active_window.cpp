@@ -67,7 +67,7 @@ public:
         }
         for (std::size_t i = 0; i < kAtomCount; ++i) {
             XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(connection, cookies[i], nullptr));
-            m_atoms[i] = reply ? reply->atom : XCB_ATOM_NONE;
+            m_atoms[i] = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
         }
     }
 
