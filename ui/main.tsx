@@ -2,6 +2,7 @@ import { StrictMode, useState } from 'react';
 import { createRoot } from 'react-dom/client';
 import { useAppearance } from './appearance';
 import { PillShell, PillStateMachine, PlacementRoot } from './pill';
+import './pill/interFont.css';
 import { useSettings } from './settings';
 
 /**

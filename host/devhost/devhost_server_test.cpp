@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/placement_commands.hpp"
 #include "platform/sim/sim_world.hpp"
 
 namespace torvel::devhost {
@@ -26,6 +27,7 @@ constexpr CommandRow kRows[] = {
     {"echo", CommandThread::main, echo},
     {"refuse", CommandThread::main, refuse},
     {"slow_echo", CommandThread::worker, slow_echo},
+    {"get_scale_factor", CommandThread::main, get_scale_factor},
 };
 
 // Turns the default main context until `done` holds or five seconds pass.
@@ -250,6 +252,15 @@ TEST_F(DevhostServerTest, sim_controls_change_the_running_world) {
     EXPECT_EQ(applied.json(), Json::parse(R"({"ok":null})"));
     const auto window = send("POST", "/sim/window", auth);
     EXPECT_EQ(window.json()["ok"]["monitor"], Json::parse(R"({"width":2560,"height":1440,"scale":1.5})"));
+
+    // A scripted fault fails the port step behind a command until it is cleared.
+    const auto scripted = send("POST", "/sim/scenario", auth,
+                               R"({"faults":{"window.primary_monitor":{"code":2147500037,"message":"Unspecified error"}}})");
+    EXPECT_EQ(scripted.status, 200u);
+    const std::string scale = R"({"cmd":"get_scale_factor"})";
+    EXPECT_TRUE(send("POST", "/invoke", auth, scale).json().contains("err"));
+    EXPECT_EQ(send("POST", "/sim/clear-faults", auth, "{}").status, 200u);
+    EXPECT_EQ(send("POST", "/invoke", auth, scale).json(), Json::parse(R"({"ok":1.5})"));
 
     EXPECT_EQ(send("POST", "/sim/scenario", auth, "[1]").status, 400u);
     EXPECT_EQ(send("POST", "/sim/emit", auth, R"({"payload":1})").status, 400u);

@@ -1,5 +1,6 @@
 #include "devhost/sim_controls.hpp"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/sim/sim_window.hpp"
@@ -29,6 +30,24 @@ CommandResult emit_event_control(SimControlContext& context, const Json& body) {
     return Json(nullptr);
 }
 
+// Takes back scripted faults: the named steps ({"steps": ["audio.set_volume"]}),
+// or every fault when no steps are given, so a test can let a facility recover.
+CommandResult clear_faults_control(SimControlContext& context, const Json& body) {
+    if (!body.is_object()) {
+        return std::unexpected(std::string("Send {} to clear every fault, or {\"steps\": [...]}"));
+    }
+    if (!body.contains("steps")) {
+        context.world.faults.clear_all();
+        return Json(nullptr);
+    }
+    const Json& steps = body["steps"];
+    if (!steps.is_array() || !std::all_of(steps.begin(), steps.end(), [](const Json& s) { return s.is_string(); })) {
+        return std::unexpected(std::string("`steps` must be an array of step names"));
+    }
+    for (const Json& step : steps) context.world.faults.clear(step.get<std::string>());
+    return Json(nullptr);
+}
+
 // Answers what the placement commands did to the window: its last size,
 // position and pass-through, and the monitor it sits on.
 CommandResult window_state_control(SimControlContext& context, const Json&) {
@@ -39,6 +58,7 @@ CommandResult window_state_control(SimControlContext& context, const Json&) {
 constexpr std::array kRows{
     SimControlRow{"scenario", apply_scenario_control},
     SimControlRow{"emit", emit_event_control},
+    SimControlRow{"clear-faults", clear_faults_control},
     SimControlRow{"window", window_state_control},
     // TORVEL-SIM-CONTROLS
 };

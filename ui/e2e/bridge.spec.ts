@@ -18,7 +18,16 @@ test.describe('the page and the dev host', () => {
     const problems: string[] = [];
     page.on('pageerror', (error) => problems.push(error.message));
     page.on('console', (message) => {
-      if (message.type() === 'error') problems.push(message.text());
+      // Failed loads are reported below with their address.
+      if (message.type() === 'error' && !message.text().startsWith('Failed to load resource')) {
+        problems.push(message.text());
+      }
+    });
+    page.on('response', (answer) => {
+      // The browser asks for a site icon on its own; the UI has none.
+      if (answer.status() >= 400 && new URL(answer.url()).pathname !== '/favicon.ico') {
+        problems.push(`${answer.status()} ${answer.url()}`);
+      }
     });
     const response = await page.goto(host.pageUrl);
     expect(response?.status()).toBe(200);

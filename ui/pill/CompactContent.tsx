@@ -39,6 +39,8 @@ export interface CompactContentProps {
   badge: { count: number; appName: string; isNew: boolean };
   reducedMotion: boolean;
   views: PillCompactViews;
+  /** Room kept free at the right edge for the indicator dots drawn over it. */
+  dotsWidth: number;
 }
 
 /** The collapsed pill's contents: the marker in mode "hidden", otherwise media, clock or timer, and status. */
@@ -49,7 +51,11 @@ export function CompactContent(props: CompactContentProps) {
   const right = rightZoneWidth(props.hasBattery, props.hasNotifications, props.hovering);
   const zoneTransition = SYSTEM_REDUCED_MOTION_AT_START ? QUICK_EASE : SLOT_SPRING;
   return (
-    <div className="pill-compact" aria-hidden="true">
+    <div
+      className="pill-compact"
+      aria-hidden="true"
+      style={props.dotsWidth > 0 && right === 0 ? { paddingRight: Math.max(16, props.dotsWidth + 12) } : undefined}
+    >
       <motion.div
         className="pill-compact__media"
         initial={false}

@@ -28,13 +28,14 @@ export interface ExpandedPanelProps {
 export function ExpandedPanel(props: ExpandedPanelProps) {
   const { t, appearance } = props;
   const regionRef = useRef<HTMLDivElement>(null);
-  const trap = props.focusTrap;
-
+  // The trap is set once per opening; a new function passed while open does not move focus again.
+  const trap = useRef(props.focusTrap);
+  trap.current = props.focusTrap;
   useEffect(() => {
     const region = regionRef.current;
     if (!region) return undefined;
-    return trap(region);
-  }, [trap]);
+    return trap.current(region);
+  }, []);
 
   const context: PillTabContext = { selectTab: props.onSelect, collapse: props.onCollapse, t };
   const render = props.renderers[props.selected];

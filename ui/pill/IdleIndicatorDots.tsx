@@ -11,6 +11,12 @@ const DOT_LABELS: Partial<Record<ContentStateType, string>> = {
   notification: 'Notification pending',
 };
 
+/** How much of the right edge the dots take: 8 px margin, 6 px dots, 4 px apart; 0 when none show. */
+export function dotsWidth(states: readonly ContentState[]): number {
+  const shown = Math.min(3, states.filter((s) => DOT_LABELS[s.type] !== undefined).length);
+  return shown === 0 ? 0 : 8 + shown * 6 + (shown - 1) * 4;
+}
+
 export interface IdleIndicatorDotsProps {
   states: readonly ContentState[];
   t: Translate;

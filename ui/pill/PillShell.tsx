@@ -15,7 +15,7 @@ import { getCapabilities, hostApi, invokeCommand, subscribeWorkflowActions, type
 import { useClocks } from './clocks';
 import { CompactContent, formatRemaining } from './CompactContent';
 import { ExpandedPanel } from './ExpandedPanel';
-import { IdleIndicatorDots } from './IdleIndicatorDots';
+import { IdleIndicatorDots, dotsWidth } from './IdleIndicatorDots';
 import { PillContextMenu } from './PillContextMenu';
 import {
   BOOT_TARGET,
@@ -139,13 +139,17 @@ export function PillShell(props: PillShellProps) {
   // The surface's target: the boot sequence's while booting, then the size rule.
   let sized: PillTarget;
   if (bootPhase !== 'complete') {
-    sized = bootTarget === 'dot' ? BOOT_TARGET : bootTarget === 'idle' ? pillTargetSize('idle', NO_FLAGS) : pillTargetSize('hover', NO_FLAGS);
+    sized = bootTarget === 'dot' ? BOOT_TARGET : pillTargetSize(bootTarget, NO_FLAGS);
   } else if (marker) {
     sized = MARKER_TARGET;
   } else {
     sized = pillTargetSize(expanded ? 'expanded' : hovering ? 'hover' : 'idle', flags);
   }
-  const springs = usePillSprings({ ...sized, topRadius: notch ? 0 : sized.radius }, notch ? 0 : BOOT_TARGET.radius, reducedMotion);
+  const springs = usePillSprings(
+    { ...sized, topRadius: notch ? 0 : sized.radius },
+    notch ? 0 : BOOT_TARGET.radius,
+    reducedMotion,
+  );
   const boxShadow = useTransform(
     springs.shadow,
     (s) => `0 4px 24px rgba(0, 0, 0, ${s}), 0 8px 48px rgba(0, 0, 0, ${s * 0.5}), inset 0 1px 1px rgba(255, 255, 255, 0.1)`,
@@ -390,6 +394,7 @@ export function PillShell(props: PillShellProps) {
               badge={{ count: live.length, appName: live[0]?.appName || 'App', isNew: notifications.isNew }}
               reducedMotion={reducedMotion}
               views={compactViews}
+              dotsWidth={dotsWidth(snapshot.backgroundStates)}
             />
           )}
           {timerShown && !expanded && compactViews.edgeProgress?.({ timer: timer!, ...springs })}

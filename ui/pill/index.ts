@@ -33,3 +33,15 @@ export { formatRemaining } from './CompactContent';
 export { SYSTEM_REDUCED_MOTION_AT_START, useReducedMotionFlag } from './pillMotion';
 export type * from './pillTypes';
 export { identityTranslate } from './pillTypes';
+export type { PillNotificationListProps } from './PillShell';
+export { CLEAR_ALL_LIMIT } from './PillShell';
+export type { NotificationListSeam, NotificationsView } from './NotificationsTabFrame';
+export {
+  PRISM_ACTIVE_APP_KEY,
+  usePrismActiveApp,
+  readPrismActiveApp,
+  writePrismActiveApp,
+  PauseOtherSessionsRule,
+  backupAnnouncement,
+} from './shellCouplings';
+export type { BackupAction, BackupOutcome } from './shellCouplings';

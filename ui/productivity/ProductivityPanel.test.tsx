@@ -258,4 +258,24 @@ describe('backup controls', () => {
     await act(async () => fireEvent.click(screen.getByRole('button', { name: 'İçe aktarmayı uygula' })));
     expect(screen.getByText('Yedek kullanılamıyor')).toBeInTheDocument();
   });
+
+  it('keeps showing and editing after applying a file whose items have bad fields', async () => {
+    installTestHost({
+      import_productivity_backup: () => ({
+        validation: { valid: true, conflicts: [] },
+        snapshot: {
+          schemaVersion: 1,
+          exportedAt: 1,
+          state: { tasks: [null, { id: 'x', title: 5, completed: 'no' }, task('ok', 'Fine'), task('ok', 'Twin')], notes: 'none' },
+        },
+      }),
+    });
+    render(<Harness />);
+    await act(async () => fireEvent.click(screen.getByRole('button', { name: 'Apply import' })));
+    expect(screen.getByText('4 tasks')).toBeInTheDocument();
+    fireEvent.click(screen.getByRole('checkbox', { name: 'Twin' }));
+    expect(screen.getByRole('checkbox', { name: 'Fine' })).toHaveAttribute('aria-checked', 'true');
+    showView('Notes');
+    expect(screen.getByText('No notes yet.')).toBeInTheDocument();
+  });
 });

@@ -4,13 +4,12 @@
 // Shell wiring:
 //   const observers = createTimerObservers(pill);            // pill: setTimerState / setTimerAlert
 //   const timer = useFocusTimer({ ...observers, announce, t });
-//   timer tab:   <TimerTab timer={timer.timer} stats={timer.stats} categories={timer.model.categories}
-//                  selectedCategory={timer.selectedCategory} presets={timer.model.presets}
-//                  formatTime={timer.model.formatTime} progress={timer.progress}
-//                  onStart={timer.model.startTimer} onPause={timer.model.pauseTimer}
-//                  onResume={timer.model.resumeTimer} onStop={timer.model.stopTimer}
-//                  onDismiss={() => dismissTimerAlert(timer.model, pill)}
-//                  onSelectCategory={timer.model.setSelectedCategory} t={t} language={language} />
+//   timer tab:   <TimerTab timer={timer.timer} stats={timer.stats} categories={timer.categories}
+//                  selectedCategory={timer.selectedCategory} presets={timer.presets}
+//                  formatTime={timer.formatTime} progress={timer.progress}
+//                  onStart={timer.startTimer} onPause={timer.pauseTimer} onResume={timer.resumeTimer}
+//                  onStop={timer.stopTimer} onDismiss={() => dismissTimerAlert(timer.model, pill)}
+//                  onSelectCategory={timer.setSelectedCategory} t={t} language={language} />
 //   collapsed centre: <TimerCompactDisplay timer={timer.timer} reducedMotion={reducedMotion} />
 //   edge progress:    <PillEdgeProgress progress={timer.progress} width={springs.width} height={springs.height} />
 

@@ -12,6 +12,15 @@ export interface UseFocusTimerOptions extends TimerObservers {
 
 export interface FocusTimerHandle extends FocusTimerSnapshot {
   model: FocusTimerModel;
+  presets: FocusTimerModel['presets'];
+  categories: FocusTimerModel['categories'];
+  formatTime: FocusTimerModel['formatTime'];
+  startTimer: FocusTimerModel['startTimer'];
+  pauseTimer: FocusTimerModel['pauseTimer'];
+  resumeTimer: FocusTimerModel['resumeTimer'];
+  stopTimer: FocusTimerModel['stopTimer'];
+  dismissAlert: FocusTimerModel['dismissAlert'];
+  setSelectedCategory: FocusTimerModel['setSelectedCategory'];
 }
 
 /**
@@ -46,5 +55,17 @@ export function useFocusTimer(options: UseFocusTimerOptions = {}): FocusTimerHan
   }, [model]);
 
   const snapshot = useSyncExternalStore(model.subscribe, model.getSnapshot, model.getSnapshot);
-  return { ...snapshot, model };
+  return {
+    ...snapshot,
+    model,
+    presets: model.presets,
+    categories: model.categories,
+    formatTime: model.formatTime,
+    startTimer: model.startTimer,
+    pauseTimer: model.pauseTimer,
+    resumeTimer: model.resumeTimer,
+    stopTimer: model.stopTimer,
+    dismissAlert: model.dismissAlert,
+    setSelectedCategory: model.setSelectedCategory,
+  };
 }

@@ -32,7 +32,7 @@ const SecretSchema* key_schema() {
         "com.torvel.app.PrismKeyProtection",
         SECRET_SCHEMA_NONE,
         {{kPurposeAttribute, SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
     return &schema;
 }
 

@@ -8,6 +8,10 @@
 #include "platform/linux/foreground_x11.hpp"
 #include "platform/linux/power_sysfs.hpp"
 #include "platform/linux/system_info_proc.hpp"
+#include "platform/linux/media_mpris.hpp"
+#include "platform/linux/album_art_uri.hpp"
+#include "platform/linux/notifications_monitor.hpp"
+#include "platform/linux/launcher_gio.hpp"
 // TORVEL-LINUX-INCLUDES
 
 namespace torvel::linux_platform {
@@ -22,6 +26,10 @@ Platform make_linux_platform() {
     platform.power = make_linux_power_port();
     platform.system_info = make_linux_system_info_port();
     platform.foreground = make_linux_foreground_port();
+    platform.media = make_linux_media_port();
+    platform.album_art = make_linux_album_art_port();
+    platform.notifications = make_linux_notification_port();
+    platform.launcher = make_linux_launcher_port();
     // TORVEL-LINUX-PORTS
     return platform;
 }

@@ -1,0 +1,128 @@
+#include "platform/linux/audio_pulse.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/linux/system_services_test_support.hpp"
+#include "system/audio_endpoint_service.hpp"
+#include "system/audio_session_service.hpp"
+
+namespace torvel::linux_platform {
+namespace {
+
+using system_testing::ScopedEnvironment;
+using system_testing::shell_output;
+
+// Runs against the private PulseAudio of tests/services/start-pulse.sh: sinks
+// torvel_speakers (default) and torvel_headphones, and one paplay stream.
+class PulseAudioPort : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!system_testing::services_running() || std::getenv("TORVEL_TEST_PAPLAY_PID") == nullptr) {
+            GTEST_SKIP() << "needs the private PulseAudio of tests/services/run.sh";
+        }
+        m_paplay = static_cast<std::uint32_t>(std::strtoul(std::getenv("TORVEL_TEST_PAPLAY_PID"), nullptr, 10));
+        shell_output("pactl set-sink-volume torvel_speakers 50% && pactl set-sink-mute torvel_speakers 0");
+    }
+
+    void TearDown() override {
+        if (!IsSkipped()) shell_output("pactl set-default-sink torvel_speakers");
+    }
+
+    std::string paplay_stream() const {
+        // The block of `pactl list sink-inputs` that belongs to the paplay process.
+        const std::string all = shell_output("pactl list sink-inputs");
+        const std::string marker = "application.process.id = \"" + std::to_string(m_paplay) + "\"";
+        const auto at = all.find(marker);
+        if (at == std::string::npos) return {};
+        const auto start = all.rfind("Sink Input #", at);
+        const auto end = all.find("Sink Input #", at);
+        return all.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    }
+
+    std::shared_ptr<AudioPort> m_port = make_linux_audio_port();
+    std::uint32_t m_paplay = 0;
+};
+
+TEST_F(PulseAudioPort, sets_and_reads_the_default_sink_volume_and_mute) {
+    ASSERT_TRUE(system::set_system_volume(m_port.get(), 35));
+    EXPECT_NE(shell_output("pactl get-sink-volume torvel_speakers").find("35%"), std::string::npos);
+    auto state = system::get_system_volume(m_port.get());
+    ASSERT_TRUE(state) << state.error();
+    EXPECT_EQ(state->level, 35u);
+    EXPECT_FALSE(state->is_muted);
+
+    EXPECT_EQ(system::toggle_mute(m_port.get()).value(), true);
+    EXPECT_EQ(shell_output("pactl get-sink-mute torvel_speakers"), "Mute: yes");
+    ASSERT_TRUE(system::set_system_volume(m_port.get(), 100));
+    state = system::get_system_volume(m_port.get());
+    EXPECT_EQ(state->level, 100u);
+    EXPECT_TRUE(state->is_muted);  // a volume change leaves the mute alone
+    EXPECT_EQ(system::toggle_mute(m_port.get()).value(), false);
+    EXPECT_EQ(shell_output("pactl get-sink-mute torvel_speakers"), "Mute: no");
+}
+
+TEST_F(PulseAudioPort, keeps_the_channel_balance_when_setting_the_volume) {
+    shell_output("pactl set-sink-volume torvel_speakers 60% 30%");
+    EXPECT_EQ(system::get_system_volume(m_port.get())->level, 60u);  // the louder channel
+    ASSERT_TRUE(system::set_system_volume(m_port.get(), 80));
+    const std::string volume = shell_output("pactl get-sink-volume torvel_speakers");
+    EXPECT_NE(volume.find("80%"), std::string::npos) << volume;
+    EXPECT_NE(volume.find("40%"), std::string::npos) << volume;
+}
+
+TEST_F(PulseAudioPort, lists_sinks_with_descriptions_and_marks_the_default) {
+    auto devices = system::list_audio_devices(m_port.get());
+    ASSERT_TRUE(devices) << devices.error();
+    ASSERT_EQ(devices->size(), 2u);
+    EXPECT_EQ((*devices)[0].id, "torvel_speakers");
+    EXPECT_EQ((*devices)[0].name, "Torvel Test Speakers");
+    EXPECT_TRUE((*devices)[0].is_default);
+    EXPECT_EQ((*devices)[1].id, "torvel_headphones");
+    EXPECT_EQ((*devices)[1].name, "Torvel Test Headphones");
+    EXPECT_FALSE((*devices)[1].is_default);
+
+    shell_output("pactl set-default-sink torvel_headphones");
+    devices = system::list_audio_devices(m_port.get());
+    EXPECT_FALSE((*devices)[0].is_default);
+    EXPECT_TRUE((*devices)[1].is_default);
+    EXPECT_EQ(system::get_default_audio_device(m_port.get())->id, "torvel_headphones");
+}
+
+TEST_F(PulseAudioPort, lists_the_playing_stream_as_a_session_and_sets_it) {
+    auto sessions = system::list_audio_sessions(m_port.get());
+    ASSERT_TRUE(sessions) << sessions.error();
+    const auto found = std::find_if(sessions->begin(), sessions->end(),
+                                    [&](const auto& s) { return s.process_id == m_paplay; });
+    ASSERT_NE(found, sessions->end());
+    EXPECT_EQ(found->session_id, std::to_string(m_paplay));
+    EXPECT_EQ(found->app_name, "paplay");
+    EXPECT_TRUE(found->is_active);
+
+    ASSERT_TRUE(system::set_session_volume(m_port.get(), m_paplay, 0.25f));
+    EXPECT_NE(paplay_stream().find("25%"), std::string::npos) << paplay_stream();
+    ASSERT_TRUE(system::set_session_mute(m_port.get(), m_paplay, true));
+    EXPECT_NE(paplay_stream().find("Mute: yes"), std::string::npos);
+
+    sessions = system::list_audio_sessions(m_port.get());
+    const auto again = std::find_if(sessions->begin(), sessions->end(),
+                                    [&](const auto& s) { return s.process_id == m_paplay; });
+    ASSERT_NE(again, sessions->end());
+    EXPECT_NEAR(again->volume, 0.25f, 0.001f);
+    EXPECT_TRUE(again->is_muted);
+
+    ASSERT_TRUE(system::set_session_mute(m_port.get(), m_paplay, false));
+    ASSERT_TRUE(system::set_session_volume(m_port.get(), m_paplay, 1.0f));
+    EXPECT_EQ(system::set_session_volume(m_port.get(), 999999, 0.5f).error(), "Session not found for process ID 999999");
+}
+
+TEST_F(PulseAudioPort, a_server_that_cannot_be_reached_fails_the_first_step_without_starting_one) {
+    ScopedEnvironment server("PULSE_SERVER", "unix:/nonexistent/torvel-no-pulse");
+    EXPECT_EQ(system::get_system_volume(m_port.get()).error(),
+              "Failed to create device enumerator: Connection refused (0x00000006)");
+}
+
+}  // namespace
+}  // namespace torvel::linux_platform

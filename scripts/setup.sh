@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Installs what building and testing TORVEL needs on Debian 12: the apt
+# packages (only those missing) and the UI's npm packages from the committed
+# lockfile (only when ui/node_modules does not match it). Safe to run again
+# and again; it never asks questions. Runs as root, or through sudo.
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+say() { printf '[setup] %s\n' "$*"; }
+
+packages=(
+  # Toolchain
+  build-essential cmake pkg-config git
+  # Window shell, tray and the dev host's server
+  libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libayatana-appindicator3-dev libx11-dev
+  # Services behind the ports
+  libpulse-dev libglib2.0-dev libglib2.0-bin libsecret-1-dev libsodium-dev libcurl4-openssl-dev libddcutil-dev
+  nlohmann-json3-dev libfmt-dev libgtest-dev libgmock-dev
+  # Real-service and real-window tests
+  pulseaudio pulseaudio-utils dbus-daemon dbus-bin mpv mpv-mpris libnotify-bin sox ddcutil gnome-keyring
+  libsecret-tools power-profiles-daemon xvfb x11-apps xdotool imagemagick xcompmgr
+  # End-to-end tests
+  chromium
+)
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then
+    "$@"
+  elif command -v sudo >/dev/null 2>&1; then
+    sudo "$@"
+  else
+    say "Installing packages needs root: run this script as root or install sudo."
+    exit 1
+  fi
+}
+
+apt_updated=0
+apt_install() {
+  if [ "$apt_updated" -eq 0 ]; then
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 update -q
+    apt_updated=1
+  fi
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y -q "$@"
+}
+
+is_installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+}
+
+missing=()
+for package in "${packages[@]}"; do
+  is_installed "$package" || missing+=("$package")
+done
+if [ "${#missing[@]}" -gt 0 ]; then
+  say "Installing ${#missing[@]} apt package(s): ${missing[*]}"
+  apt_install "${missing[@]}"
+else
+  say "apt packages: all present"
+fi
+
+# Node.js: the UI toolchain (Vite 8, Vitest 4) needs 20.19 or newer.
+node_is_recent() {
+  command -v node >/dev/null 2>&1 &&
+    node -e 'const [a, b] = process.versions.node.split(".").map(Number); process.exit(a > 20 || (a === 20 && b >= 19) ? 0 : 1)'
+}
+if ! node_is_recent; then
+  say "Node.js 20.19 or newer is missing ($(node --version 2>/dev/null || echo 'no node')); installing nodejs with apt."
+  apt_install nodejs
+  if ! node_is_recent; then
+    say "apt installed Node.js $(node --version 2>/dev/null || echo '(none)'), which is too old for the UI toolchain."
+    say "Add an apt source that offers nodejs 20.19+ (for example NodeSource's signed repository for Node 20)"
+    say "and run this script again."
+    exit 1
+  fi
+fi
+if ! command -v npm >/dev/null 2>&1; then
+  say "npm is missing; installing it with apt."
+  apt_install npm
+fi
+
+# The UI's packages, exactly as the committed lockfile pins them. npm keeps a
+# record of what it installed in node_modules/.package-lock.json; when every
+# package of the lockfile is there in its pinned version, nothing is done.
+ui="$root/ui"
+ui_is_current() {
+  [ -f "$ui/node_modules/.package-lock.json" ] || return 1
+  (cd "$ui" && node -e '
+    const lock = require("./package-lock.json").packages;
+    const installed = require("./node_modules/.package-lock.json").packages;
+    for (const [path, entry] of Object.entries(lock)) {
+      if (path === "") continue;
+      const found = installed[path];
+      if (!found ? !entry.optional : found.version !== entry.version) process.exit(1);
+    }')
+}
+if ui_is_current; then
+  say "ui/node_modules matches ui/package-lock.json"
+else
+  say "Installing the UI's npm packages (npm ci)"
+  (cd "$ui" && npm ci --no-audit --no-fund)
+fi
+say "done"
