@@ -1,4 +1,4 @@
-import type { MouseEvent } from 'react';
+import { useLayoutEffect, useRef, useState, type MouseEvent } from 'react';
 import type { Translate } from './pillTypes';
 import './PillContextMenu.css';
 
@@ -12,6 +12,8 @@ export interface PillContextMenuProps {
   onOpenProductivity: () => void;
   onPreviousTab: () => void;
   onNextTab: () => void;
+  /** Told how far down the open menu reaches, so a small window can make room for it. */
+  onMeasured?: (bottom: number) => void;
 }
 
 /**
@@ -20,6 +22,17 @@ export interface PillContextMenuProps {
  */
 export function PillContextMenu(props: PillContextMenuProps) {
   const { t } = props;
+  const menuRef = useRef<HTMLDivElement>(null);
+  const [left, setLeft] = useState(props.x);
+  const onMeasured = props.onMeasured;
+  // The menu opens at the pointer, moved left only as far as it must to stay inside the window.
+  useLayoutEffect(() => {
+    const menu = menuRef.current;
+    if (!menu) return;
+    const rect = menu.getBoundingClientRect();
+    setLeft(Math.max(0, Math.min(props.x, window.innerWidth - rect.width)));
+    onMeasured?.(props.y + rect.height);
+  }, [props.x, props.y, onMeasured]);
   const stop = (event: MouseEvent) => {
     event.stopPropagation();
   };
@@ -53,7 +66,8 @@ export function PillContextMenu(props: PillContextMenuProps) {
       <div
         className="pill-menu"
         role="menu"
-        style={{ left: props.x, top: props.y }}
+        ref={menuRef}
+        style={{ left, top: props.y }}
         onClick={stop}
         onContextMenu={closeFromLayer}
       >

@@ -11,9 +11,9 @@ import {
   type PointerEvent,
   type ReactNode,
 } from 'react';
-import { getCapabilities, hostApi, invokeCommand, subscribeWorkflowActions, type WorkflowActionEvent } from '../bridge';
+import { invokeCommand, subscribeWorkflowActions, type WorkflowActionEvent } from '../bridge';
 import { useClocks } from './clocks';
-import { CompactContent, formatRemaining } from './CompactContent';
+import { CompactContent } from './CompactContent';
 import { ExpandedPanel } from './ExpandedPanel';
 import { IdleIndicatorDots, dotsWidth } from './IdleIndicatorDots';
 import { PillContextMenu } from './PillContextMenu';
@@ -35,7 +35,6 @@ import type {
   PillBatteryView,
   PillCompactViews,
   PillMediaView,
-  PillNotification,
   PillNotificationsView,
   PillSettings,
   PillTabRenderers,
@@ -48,7 +47,9 @@ import { usePillStateMachine } from './usePillStateMachine';
 import { useClickOutside, usePillKeyboard } from './usePillInput';
 import { applyWorkflowAction, dispatchWorkflowAction } from './workflowActions';
 import { defaultFocusTrap } from './defaultFocusTrap';
-import { NotificationsTabFrame, type NotificationListSeam, type NotificationsView } from './NotificationsTabFrame';
+import { IncomingCard } from './IncomingCard';
+import { collapsedName } from './pillName';
+import { useNotificationActions, type PillNotificationListProps } from './useNotificationActions';
 import './PillShell.css';
 
 export interface PillShellProps {
@@ -77,17 +78,6 @@ export interface PillShellProps {
   /** Keeps focus inside the open panel; answers a release that gives focus back. */
   focusTrap?: (container: HTMLElement) => () => void;
 }
-
-export interface PillNotificationListProps {
-  history: readonly PillNotification[];
-  hasAccess: boolean;
-  dismiss: (id: number) => Promise<unknown> | void;
-  clearHistory: () => void;
-  renderList?: (list: NotificationListSeam) => ReactNode;
-}
-
-/** The frame's "Clear all" dismisses at most this many live notifications. */
-export const CLEAR_ALL_LIMIT = 30;
 
 const NO_NOTIFICATIONS: PillNotificationsView = {
   live: [],
@@ -155,8 +145,15 @@ export function PillShell(props: PillShellProps) {
     (s) => `0 4px 24px rgba(0, 0, 0, ${s}), 0 8px 48px rgba(0, 0, 0, ${s * 0.5}), inset 0 1px 1px rgba(255, 255, 255, 0.1)`,
   );
 
-  // The window follows the pill. Only a change of the needed size is sent.
-  const windowSize = windowSizeFor({ expanded, hovering, visibilityMode, marker, popup, flags });
+  // The window follows the pill. Only a change of the needed size is sent. An open context menu also gets
+  // room below the pill, which a collapsed pill's window is too short to show otherwise.
+  const [menu, setMenu] = useState<MenuState>({ open: false, x: 0, y: 0 });
+  const [menuBottom, setMenuBottom] = useState(0);
+  const pillWindow = windowSizeFor({ expanded, hovering, visibilityMode, marker, popup, flags });
+  const windowSize = {
+    width: pillWindow.width,
+    height: menu.open ? Math.max(pillWindow.height, Math.ceil(menuBottom) + MENU_MARGIN) : pillWindow.height,
+  };
   useEffect(() => {
     void invokeCommand('resize_and_center', { width: windowSize.width, height: windowSize.height });
   }, [windowSize.width, windowSize.height]);
@@ -246,7 +243,6 @@ export function PillShell(props: PillShellProps) {
   );
   useEffect(() => () => gestures.dispose(), [gestures]);
 
-  const [menu, setMenu] = useState<MenuState>({ open: false, x: 0, y: 0 });
   const openMenu = (event: MouseEvent) => {
     event.preventDefault();
     setMenu({ open: true, x: event.clientX, y: event.clientY });
@@ -267,61 +263,12 @@ export function PillShell(props: PillShellProps) {
     if (event.button === 0 || event.type === 'pointermove') handler(event.clientX, event.clientY);
   };
 
-  // Activation opens the sending application when the host supports notifications; failures end it quietly.
   const live = notifications.live;
-  const openNotification = useCallback(
-    async (id: number): Promise<boolean> => {
-      const capabilities = await getCapabilities();
-      if (!capabilities.notifications) return false;
-      const found = live.find((n) => n.id === id);
-      if (!found) return false;
-      if (found.aumid) await hostApi.activateAppByAumid(found.aumid);
-      else await hostApi.activateNotification(id);
-      return true;
-    },
-    [live],
+  const { activate: activateNotification, renderTab: renderNotificationsTab } = useNotificationActions(
+    live,
+    props.notificationList,
   );
-  const activateNotification = (id: number) => void openNotification(id).catch(() => undefined);
-
-  // The notifications tab: its live/history choice belongs to the shell and survives collapsing.
-  const [notificationsView, setNotificationsView] = useState<NotificationsView>('live');
-  const list = props.notificationList;
-  const dismissNotification = useCallback(
-    async (id: number) => {
-      await list?.dismiss(id);
-    },
-    [list],
-  );
-  const renderers: PillTabRenderers = {
-    notifications: (context) => (
-      <NotificationsTabFrame
-        t={context.t}
-        view={notificationsView}
-        onViewChange={setNotificationsView}
-        live={live}
-        history={list?.history ?? []}
-        hasAccess={list?.hasAccess ?? false}
-        dismiss={(id) => void dismissNotification(id).catch(() => undefined)}
-        activate={(id) =>
-          void (async () => {
-            if (!(await openNotification(id))) return;
-            await dismissNotification(id);
-            context.collapse();
-          })().catch(() => undefined)
-        }
-        clearAll={() =>
-          void (async () => {
-            for (const n of live.slice(0, CLEAR_ALL_LIMIT)) {
-              await dismissNotification(n.id).catch(() => undefined);
-            }
-          })()
-        }
-        clearHistory={() => list?.clearHistory()}
-        renderList={list?.renderList}
-      />
-    ),
-    ...props.tabs,
-  };
+  const renderers: PillTabRenderers = { notifications: renderNotificationsTab, ...props.tabs };
 
   const name = expanded
     ? t('TORVEL Vaskelin - Expanded').replace('TORVEL', appearance.brandDisplayName)
@@ -450,7 +397,11 @@ export function PillShell(props: PillShellProps) {
           y={menu.y}
           expanded={expanded}
           t={t}
-          onClose={() => setMenu((m) => ({ ...m, open: false }))}
+          onClose={() => {
+            setMenu((m) => ({ ...m, open: false }));
+            setMenuBottom(0);
+          }}
+          onMeasured={setMenuBottom}
           onToggleExpand={() => dispatchAction('toggle_expand')}
           onOpenProductivity={() => dispatchAction('open_productivity_tab')}
           onPreviousTab={() => stepTab(-1)}
@@ -461,6 +412,8 @@ export function PillShell(props: PillShellProps) {
   );
 }
 
+const MENU_MARGIN = 8;
+
 const NO_FLAGS: IndicatorFlags = { hasMedia: false, hasBattery: false, hasNotifications: false };
 
 function SurfaceOverlays() {
@@ -470,48 +423,5 @@ function SurfaceOverlays() {
       <span className="pill-surface__hairline" aria-hidden="true" />
       <span className="pill-surface__highlight" aria-hidden="true" />
     </>
-  );
-}
-
-export function collapsedName(input: {
-  t: Translate;
-  brand: string;
-  clock: string;
-  timer: PillTimerView | null;
-  liveCount: number;
-  battery: PillBatteryView | null;
-}): string {
-  const { t } = input;
-  const parts = [`${input.brand}. ${input.clock}.`];
-  if (input.timer?.isComplete) parts.push(t('Timer finished.'));
-  else if (input.timer?.isActive) parts.push(`${t('Timer')} ${formatRemaining(input.timer.remainingSeconds)} ${t('remaining.')}`);
-  if (input.liveCount > 0) parts.push(`${input.liveCount} ${t('notifications')}.`);
-  if (input.battery?.hasBattery) {
-    const charging = input.battery.isCharging ? `, ${t('charging')}` : '';
-    parts.push(`${t('Battery')} ${Math.round(input.battery.percent)}%${charging}.`);
-  }
-  return parts.join(' ');
-}
-
-/** The plain incoming card used until the notifications feature supplies its own. */
-function IncomingCard(props: {
-  title: string;
-  appName: string;
-  body: string;
-  t: Translate;
-  onDismiss: () => void;
-  onActivate: () => void;
-}) {
-  return (
-    <div className="pill-card" role="alert">
-      <button type="button" className="pill-card__main" onClick={props.onActivate}>
-        <span className="pill-card__app">{props.appName}</span>
-        <span className="pill-card__title">{props.title}</span>
-        {props.body && <span className="pill-card__body">{props.body}</span>}
-      </button>
-      <button type="button" className="pill-card__dismiss" aria-label={props.t('Dismiss notification')} onClick={props.onDismiss}>
-        <span aria-hidden="true">×</span>
-      </button>
-    </div>
   );
 }

@@ -1,7 +1,8 @@
 // The pill: its model, shell, placement and panel. See pillTypes.ts for the props the shell takes and
 // pillStateMachine.ts for the content-queue API the timer, media and notification producers call.
 
-export { PillShell, collapsedName } from './PillShell';
+export { PillShell } from './PillShell';
+export { collapsedName } from './pillName';
 export type { PillShellProps } from './PillShell';
 export { PlacementRoot, FULLSCREEN_SLIDE_PX } from './PlacementRoot';
 export {
@@ -33,8 +34,8 @@ export { formatRemaining } from './CompactContent';
 export { SYSTEM_REDUCED_MOTION_AT_START, useReducedMotionFlag } from './pillMotion';
 export type * from './pillTypes';
 export { identityTranslate } from './pillTypes';
-export type { PillNotificationListProps } from './PillShell';
-export { CLEAR_ALL_LIMIT } from './PillShell';
+export type { PillNotificationListProps } from './useNotificationActions';
+export { CLEAR_ALL_LIMIT } from './useNotificationActions';
 export type { NotificationListSeam, NotificationsView } from './NotificationsTabFrame';
 export {
   PRISM_ACTIVE_APP_KEY,

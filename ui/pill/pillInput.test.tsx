@@ -225,4 +225,28 @@ describe('context menu', () => {
     expect(screen.queryByRole('menu')).not.toBeInTheDocument();
     expect(machine.getSnapshot().state).toBe('expanded');
   });
+
+  it('makes room for itself in the small window of a collapsed pill, and gives it back when closed', async () => {
+    const { resizes } = await renderShell();
+    const width = Object.getOwnPropertyDescriptor(window, 'innerWidth');
+    Object.defineProperty(window, 'innerWidth', { value: 180, configurable: true });
+    const rect = vi.spyOn(HTMLElement.prototype, 'getBoundingClientRect').mockImplementation(function (this: HTMLElement) {
+      return this.getAttribute('role') === 'menu'
+        ? ({ width: 150, height: 64, top: 0, left: 0, right: 150, bottom: 64, x: 0, y: 0 } as DOMRect)
+        : new DOMRect(0, 0, 0, 0);
+    });
+    try {
+      fireEvent.contextMenu(screen.getByRole('button'), { clientX: 120, clientY: 20 });
+      await advance(0);
+      expect(screen.getByRole('menu').style.left).toBe('30px');
+      expect(resizes().at(-1)).toEqual([180, 92]);
+      fireEvent.click(screen.getByRole('menu').parentElement!);
+      await advance(0);
+      expect(resizes().at(-1)).toEqual([180, 36]);
+    } finally {
+      rect.mockRestore();
+      if (width) Object.defineProperty(window, 'innerWidth', width);
+      else delete (window as { innerWidth?: number }).innerWidth;
+    }
+  });
 });

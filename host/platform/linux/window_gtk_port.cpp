@@ -24,10 +24,8 @@ struct MonitorFacts {
 
 class GtkWindowPort : public WindowPort {
 public:
-    GtkWindowPort(GtkWindow* window, GtkWidget* content)
-        : m_window(window), m_content(content), m_main_thread(std::this_thread::get_id()) {
+    explicit GtkWindowPort(GtkWindow* window) : m_window(window), m_main_thread(std::this_thread::get_id()) {
         g_object_add_weak_pointer(G_OBJECT(m_window), reinterpret_cast<gpointer*>(&m_window));
-        g_object_add_weak_pointer(G_OBJECT(m_content), reinterpret_cast<gpointer*>(&m_content));
         GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(window));
         m_monitors_changed = g_signal_connect_swapped(screen, "monitors-changed", G_CALLBACK(+[](GtkWindowPort* self) {
                                                           self->refresh_monitor();
@@ -39,9 +37,6 @@ public:
     ~GtkWindowPort() override {
         g_signal_handler_disconnect(m_screen, m_monitors_changed);
         if (m_window != nullptr) g_object_remove_weak_pointer(G_OBJECT(m_window), reinterpret_cast<gpointer*>(&m_window));
-        if (m_content != nullptr) {
-            g_object_remove_weak_pointer(G_OBJECT(m_content), reinterpret_cast<gpointer*>(&m_content));
-        }
     }
 
     PlatformResult<std::optional<MonitorInfo>> primary_monitor() override {
@@ -65,15 +60,10 @@ public:
     }
 
     PlatformResult<void> set_inner_size(double width, double height) override {
-        if (m_window == nullptr || m_content == nullptr) {
-            return platform_failure(kWindowGone, "the window no longer exists");
-        }
+        if (m_window == nullptr) return platform_failure(kWindowGone, "the window no longer exists");
         const int w = std::max(1, static_cast<int>(std::lround(width)));
         const int h = std::max(1, static_cast<int>(std::lround(height)));
-        // The window is not resizable by the user, so GTK sizes it to its
-        // content's request; the request and the window size move together.
-        gtk_widget_set_size_request(m_content, w, h);
-        gtk_window_resize(m_window, w, h);
+        fix_window_size(m_window, w, h);
         return {};
     }
 
@@ -134,7 +124,6 @@ private:
     }
 
     GtkWindow* m_window;
-    GtkWidget* m_content;
     GdkScreen* m_screen = nullptr;
     gulong m_monitors_changed = 0;
     std::thread::id m_main_thread;
@@ -143,6 +132,19 @@ private:
 };
 
 }  // namespace
+
+void fix_window_size(GtkWindow* window, int width, int height) {
+    // A window GTK calls "not resizable" takes the web view's natural size,
+    // which is the size of the page laid out so far and never shrinks. So the
+    // window stays resizable for GTK, and equal minimum and maximum sizes keep
+    // the user (and the window manager) from resizing it.
+    GdkGeometry limits{};
+    limits.min_width = limits.max_width = width;
+    limits.min_height = limits.max_height = height;
+    gtk_window_set_geometry_hints(window, nullptr, &limits,
+                                  static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+    gtk_window_resize(window, width, height);
+}
 
 ForegroundWindow foreground_from_x11(const X11ActiveWindow& window) {
     ForegroundWindow facts;
@@ -164,8 +166,8 @@ ForegroundWindow foreground_from_x11(const X11ActiveWindow& window) {
     return facts;
 }
 
-std::shared_ptr<WindowPort> make_gtk_window_port(GtkWindow* window, GtkWidget* content) {
-    return std::make_shared<GtkWindowPort>(window, content);
+std::shared_ptr<WindowPort> make_gtk_window_port(GtkWindow* window) {
+    return std::make_shared<GtkWindowPort>(window);
 }
 
 }  // namespace torvel::linux_platform

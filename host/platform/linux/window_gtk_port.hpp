@@ -8,9 +8,11 @@
 
 namespace torvel::linux_platform {
 
-// The window port over the GTK overlay window. `content` is the widget whose
-// size is the window's inner size (the web view).
-[[nodiscard]] std::shared_ptr<WindowPort> make_gtk_window_port(GtkWindow* window, GtkWidget* content);
+// The window port over the GTK overlay window.
+[[nodiscard]] std::shared_ptr<WindowPort> make_gtk_window_port(GtkWindow* window);
+
+// Sets the window's size and keeps it there: the user cannot resize it.
+void fix_window_size(GtkWindow* window, int width, int height);
 
 // How a foreground X11 window's facts read for the full-screen test.
 struct X11ActiveWindow;

@@ -143,11 +143,11 @@ std::expected<std::unique_ptr<WindowShell>, std::string> WindowShell::create(con
     gtk_window_set_keep_above(window, TRUE);
     gtk_window_set_skip_taskbar_hint(window, TRUE);
     gtk_window_set_skip_pager_hint(window, TRUE);
-    gtk_window_set_resizable(window, FALSE);
     gtk_window_set_accept_focus(window, TRUE);
     gtk_window_set_focus_on_map(window, TRUE);
+    // Not resizable by the user; only the placement commands change the size.
     gtk_window_set_default_size(window, kWidth, kHeight);
-    gtk_widget_set_size_request(GTK_WIDGET(impl.view), kWidth, kHeight);
+    fix_window_size(window, kWidth, kHeight);
     make_transparent(impl.window, impl.view);
     gtk_container_add(GTK_CONTAINER(impl.window), GTK_WIDGET(impl.view));
     g_signal_connect(impl.window, "key-press-event", G_CALLBACK(on_key_press), nullptr);
@@ -157,7 +157,7 @@ std::expected<std::unique_ptr<WindowShell>, std::string> WindowShell::create(con
                              }),
                              &impl);
 
-    impl.port = make_gtk_window_port(window, GTK_WIDGET(impl.view));
+    impl.port = make_gtk_window_port(window);
     impl.events = std::make_unique<PageEvents>(impl.view, runtime);
     impl.notifications = std::make_unique<WebNotifications>(window, impl.context, impl.view);
 

@@ -37,6 +37,7 @@ async function run() {
   if (report.notificationPermission === 'granted') {
     const shown = new Notification('TORVEL check', { body: 'Focus <b>timer</b> done', tag: 'check' });
     report.notificationShown = shown.title === 'TORVEL check';
+    shown.onclick = () => invoke('report_check', { report: { notificationClicked: true } });
   }
 
   const passed =

@@ -1,0 +1,242 @@
+#!/usr/bin/env bash
+# Checks the real overlay window on a private X display with a compositor:
+#
+#   tests/window/run.sh [build-dir]
+#
+# 1. build/torvel-window-check (the app's start-up and window shell serving a
+#    test page) proves the bridge both ways, the page policy, placement,
+#    transparency, desktop notifications and their click, and Alt+F4;
+# 2. the same again proves local storage survived the restart;
+# 3. GDK_SCALE=2 proves placement works in logical pixels;
+# 4. build/torvel (the real UI) must sit at the top centre with the desktop
+#    showing through around its content.
+# Screenshots are kept in BUILD/window-check/. Every process started here is
+# stopped by its pid at the end.
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+build="$(cd "${1:-$root/build}" && pwd)"
+shots="$build/window-check"
+mkdir -p "$shots"
+work="$(mktemp -d /tmp/torvel-window.XXXXXX)"
+pids=()
+track_pid() { pids+=("$1"); }
+stop_pid() {
+  kill "$1" 2>/dev/null || true
+  for _ in $(seq 1 100); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.05; done
+  kill -9 "$1" 2>/dev/null || true
+}
+teardown() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do stop_pid "${pids[$i]}"; done
+  rm -rf "$work"
+}
+trap teardown EXIT
+
+status=0
+pass() { echo "[window] ok: $*"; }
+fail() { echo "[window] FAIL: $*" >&2; status=1; }
+
+for tool in Xvfb xcompmgr xdotool xwininfo xdpyinfo import convert dbus-daemon cc node; do
+  command -v "$tool" >/dev/null || { echo "[window] missing tool: $tool" >&2; exit 1; }
+done
+for binary in torvel torvel-window-check; do
+  [ -x "$build/$binary" ] || { echo "[window] $build/$binary was not built" >&2; exit 1; }
+done
+
+# A private display: the first free number from 80 on.
+display=""
+for n in $(seq 80 250); do
+  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
+done
+[ -n "$display" ] || { echo "[window] no free X display number" >&2; exit 1; }
+Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+track_pid $!
+export DISPLAY="$display"
+for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+xdpyinfo >/dev/null 2>&1 || { echo "[window] Xvfb did not start" >&2; exit 1; }
+# Without a compositor transparent pixels read black; with it they show the
+# root backdrop (a flat grey), which the checks compare against.
+xcompmgr >"$work/xcompmgr.log" 2>&1 &
+track_pid $!
+sleep 0.5
+
+# A private session bus with a notification server that clicks what it shows.
+cat >"$work/session.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=$work/bus</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default"><allow send_destination="*"/><allow own="*"/></policy>
+</busconfig>
+CONF
+bus_info="$(dbus-daemon --config-file="$work/session.conf" --fork --print-address=1 --print-pid=1)"
+DBUS_SESSION_BUS_ADDRESS="$(echo "$bus_info" | sed -n 1p)"
+export DBUS_SESSION_BUS_ADDRESS
+track_pid "$(echo "$bus_info" | sed -n 2p)"
+# shellcheck disable=SC2046
+cc -O1 -o "$work/click-server" "$here/click_server.c" $(pkg-config --cflags --libs gio-2.0)
+notify_log="$work/notify.log"
+: >"$notify_log"
+"$work/click-server" "$notify_log" >"$work/click-server.out" 2>&1 &
+track_pid $!
+for _ in $(seq 1 100); do
+  gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+    --method org.freedesktop.DBus.NameHasOwner org.freedesktop.Notifications 2>/dev/null | grep -q true && break
+  sleep 0.05
+done
+export NO_AT_BRIDGE=1
+
+app_pid=""
+# start_app LOG BINARY [ENV=VALUE...]: starts a host in the background.
+start_app() {
+  local log="$1" binary="$2"
+  shift 2
+  env "$@" "$binary" >"$log" 2>&1 &
+  app_pid=$!
+  track_pid "$app_pid"
+}
+
+# wait_for LOG PATTERN SECONDS: waits for a line matching PATTERN in LOG.
+wait_for() {
+  for _ in $(seq 1 $(($3 * 10))); do
+    grep -q -- "$2" "$1" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# The overlay window of a running host: the visible one titled TORVEL.
+find_window() {
+  for _ in $(seq 1 600); do
+    for id in $(xdotool search --onlyvisible --name '^TORVEL$' 2>/dev/null); do
+      if [ "$(xdotool getwindowpid "$id" 2>/dev/null)" = "$1" ]; then echo "$id"; return 0; fi
+    done
+    sleep 0.1
+  done
+  return 1
+}
+
+# geometry ID → "X Y WIDTH HEIGHT" in X pixels.
+geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}'
+}
+
+# wait_geometry ID "X Y W H" SECONDS
+wait_geometry() {
+  for _ in $(seq 1 $(($3 * 10))); do
+    [ "$(geometry "$1")" = "$2" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
+
+# The last report line the check page wrote, as JSON.
+report() { grep '^\[TORVEL\] window-check {' "$1" | grep "$2" | tail -n 1 | sed 's/^\[TORVEL\] window-check //'; }
+field() { node -e 'const r = JSON.parse(process.argv[1]); const v = process.argv[2].split(".").reduce((o, k) => o?.[k], r); console.log(JSON.stringify(v ?? null));' "$1" "$2"; }
+
+appdata="$work/appdata"
+mkdir -p "$appdata"
+
+# 1. The check page: bridge, policy, placement, transparency, notifications, Alt+F4.
+log="$work/check-1.log"
+start_app "$log" "$build/torvel-window-check" APPDATA="$appdata"
+if wait_for "$log" '"passed":' 60; then
+  first="$(report "$log" '"passed":')"
+  if [ "$(field "$first" passed)" = "true" ]; then pass "bridge round trips, host event and page policy ($first)"; else fail "check page: $first"; fi
+  [ "$(field "$first" badArgs.err)" = '"invalid args `width` for command `resize_and_center`: invalid type: string \"wide\", expected f64"' ] \
+    && pass "argument decoding text reaches the page" || fail "bad argument answer: $(field "$first" badArgs.err)"
+  [ "$(field "$first" origin)" = '"torvel://app"' ] && pass "served from the app's own origin" || fail "origin $(field "$first" origin)"
+  [ "$(field "$first" visits)" = "1" ] || fail "first run saw visits $(field "$first" visits)"
+else
+  fail "the check page never reported"; cat "$log" >&2
+fi
+if wait_for "$log" '"notificationClicked":true' 20; then
+  pass "a desktop notification was shown and its click reached the page"
+else
+  fail "no notification click reached the page"
+fi
+grep -q '^notify 1 TORVEL check|Focus &lt;b&gt;timer&lt;/b&gt; done$' "$notify_log" \
+  && pass "notification sent over D-Bus with its body escaped for a markup server" \
+  || { fail "notification server log:"; cat "$notify_log" >&2; }
+window="$(find_window "$app_pid")" || { fail "no overlay window"; exit 1; }
+if wait_geometry "$window" "810 0 300 120" 20; then pass "resized to 300x120 and centred at the top (810,0)"; else fail "geometry $(geometry "$window")"; fi
+sleep 0.5
+import -window root "$shots/window-check.png"
+backdrop="$(pixel "$shots/window-check.png" 5 1075)"
+corner="$(pixel "$shots/window-check.png" 811 1)"
+centre="$(pixel "$shots/window-check.png" 960 60)"
+[ "$corner" = "$backdrop" ] && [ "$backdrop" != "srgb(0,0,0)" ] \
+  && pass "transparent around the pill (corner $corner = backdrop)" || fail "corner $corner, backdrop $backdrop"
+[ "$centre" = "srgb(0,160,0)" ] && pass "the page's content is drawn (centre $centre)" || fail "centre pixel $centre"
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool key --clearmodifiers alt+F4
+code=""
+for _ in $(seq 1 100); do
+  if ! kill -0 "$app_pid" 2>/dev/null; then wait "$app_pid" && code=0 || code=$?; break; fi
+  sleep 0.1
+done
+[ "$code" = "0" ] && pass "Alt+F4 ended the process with exit code 0" || { fail "Alt+F4: exit code '${code:-still running}'"; stop_pid "$app_pid"; }
+
+# 2. Local storage survives the restart.
+log="$work/check-2.log"
+start_app "$log" "$build/torvel-window-check" APPDATA="$appdata"
+if wait_for "$log" '"passed":' 60; then
+  second="$(report "$log" '"passed":')"
+  [ "$(field "$second" visits)" = "2" ] && pass "local storage kept across a restart" || fail "second run saw visits $(field "$second" visits)"
+  [ -d "$appdata/TORVEL/WebView" ] && pass "web view data lives under the data folder" || fail "no $appdata/TORVEL/WebView"
+else
+  fail "the second run never reported"
+fi
+stop_pid "$app_pid"
+
+# 3. At GDK scale 2 the same logical placement doubles in X pixels.
+log="$work/check-3.log"
+start_app "$log" "$build/torvel-window-check" APPDATA="$appdata" GDK_SCALE=2
+if wait_for "$log" '"passed":' 60; then
+  third="$(report "$log" '"passed":')"
+  [ "$(field "$third" scale.ok)" = "2" ] && pass "scale factor 2 reported" || fail "scale $(field "$third" scale.ok)"
+  window="$(find_window "$app_pid")" || fail "no window at scale 2"
+  # 1920 / 2 × 0.5 − 300 × 0.5 = 330 logical, so 660 X pixels; 300 × 120 logical is 600 × 240.
+  if wait_geometry "$window" "660 0 600 240" 20; then pass "scale 2: 600x240 at (660,0)"; else fail "scale 2 geometry $(geometry "$window")"; fi
+else
+  fail "the scale-2 run never reported"
+fi
+stop_pid "$app_pid"
+
+# 4. The real application with its real UI.
+log="$work/torvel.log"
+start_app "$log" "$build/torvel" APPDATA="$work/appdata-app"
+if window="$(find_window "$app_pid")"; then
+  sleep 4  # let the UI load and settle its size
+  read -r x y w h <<<"$(geometry "$window")"
+  centre_x=$((x + w / 2))
+  if [ "$y" = "0" ] && [ $((centre_x - 960)) -le 1 ] && [ $((960 - centre_x)) -le 1 ]; then
+    pass "torvel sits at the top centre (${w}x${h} at $x,$y)"
+  else
+    fail "torvel geometry ${w}x${h} at $x,$y"
+  fi
+  import -window root "$shots/torvel.png"
+  backdrop="$(pixel "$shots/torvel.png" 5 1075)"
+  convert "$shots/torvel.png" -crop "${w}x${h}+${x}+${y}" +repage "$work/torvel-window.png"
+  # Count the window's pixels that show the backdrop and those the page drew.
+  read -r see_through drawn <<<"$(convert "$work/torvel-window.png" -depth 8 txt:- | awk -v b="$backdrop" '
+    NR > 1 { c = ($0 ~ "srgb\\(" substr(b, 6)) ? "b" : "d"; n[c]++ } END { print n["b"] + 0, n["d"] + 0 }')"
+  if [ "$see_through" -gt 0 ] && [ "$drawn" -gt 0 ]; then
+    pass "torvel draws its content with the desktop showing through ($drawn drawn, $see_through transparent pixels)"
+  else
+    fail "torvel window: $drawn drawn, $see_through transparent pixels"
+  fi
+  kill -0 "$app_pid" 2>/dev/null && pass "torvel still running" || fail "torvel ended early"
+else
+  fail "torvel showed no window"; cat "$log" >&2
+fi
+stop_pid "$app_pid"
+grep -v '^\[TORVEL\]' "$log" | grep -i -E "error|critical" | head -n 5 >&2 || true
+
+echo "[window] screenshots: $shots/window-check.png $shots/torvel.png"
+exit "$status"
