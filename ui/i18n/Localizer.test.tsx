@@ -5,9 +5,12 @@ import { Localizer, useLocalizer, useT } from './Localizer';
 
 const TUESDAY_AFTERNOON = new Date(2025, 4, 20, 14, 5);
 
+// Spies on the web view's own objects are put back by hand: restoring all mocks does not reach them.
+const spies: Array<{ mockRestore: () => void }> = [];
+
 function reportWebViewLanguages(languages: string[]) {
-  vi.spyOn(window.navigator, 'languages', 'get').mockReturnValue(languages);
-  vi.spyOn(window.navigator, 'language', 'get').mockReturnValue(languages[0] ?? '');
+  spies.push(vi.spyOn(window.navigator, 'languages', 'get').mockReturnValue(languages));
+  spies.push(vi.spyOn(window.navigator, 'language', 'get').mockReturnValue(languages[0] ?? ''));
 }
 
 /** A view reading the localiser the way tab views do, with a language menu like the settings panel's. */
@@ -34,7 +37,7 @@ function OtherView() {
   return <button type="button">{t('Clear all')}</button>;
 }
 
-afterEach(() => vi.restoreAllMocks());
+afterEach(() => spies.splice(0).forEach((spy) => spy.mockRestore()));
 
 describe('Localizer', () => {
   it('follows a Turkish web view for "system": Turkish texts, Turkish dates and the document language', () => {
@@ -98,9 +101,11 @@ describe('Localizer', () => {
 
   it('keeps the choice for the session when storage refuses the write', () => {
     reportWebViewLanguages(['en-US']);
-    vi.spyOn(window.localStorage, 'setItem').mockImplementation(() => {
-      throw new Error('quota');
-    });
+    spies.push(
+      vi.spyOn(window.localStorage, 'setItem').mockImplementation(() => {
+        throw new Error('quota');
+      }),
+    );
     render(
       <Localizer>
         <OtherView />

@@ -1,4 +1,4 @@
-import { afterEach, describe, expect, it, vi } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import {
   LANGUAGE_STORAGE_KEY,
   languageFor,
@@ -8,8 +8,6 @@ import {
   withBrand,
   type LanguagePreference,
 } from './localization';
-
-afterEach(() => vi.restoreAllMocks());
 
 describe('t', () => {
   const tr = translator('tr');
@@ -67,10 +65,14 @@ describe('stored preference', () => {
 
   it('reads "system" when storage cannot be read', () => {
     window.localStorage.setItem(LANGUAGE_STORAGE_KEY, 'tr');
-    vi.spyOn(window.localStorage, 'getItem').mockImplementation(() => {
+    const refuse = vi.spyOn(window.localStorage, 'getItem').mockImplementation(() => {
       throw new Error('storage disabled');
     });
-    expect(readLanguagePreference()).toBe('system');
+    try {
+      expect(readLanguagePreference()).toBe('system');
+    } finally {
+      refuse.mockRestore();
+    }
   });
 });
 

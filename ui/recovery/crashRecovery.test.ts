@@ -81,11 +81,14 @@ describe('history at start', () => {
 
   it('starts empty when storage cannot be read', () => {
     seedHistory([record('fresh', NOW)]);
-    vi.spyOn(window.localStorage, 'getItem').mockImplementation(() => {
+    const refuse = vi.spyOn(window.localStorage, 'getItem').mockImplementation(() => {
       throw new Error('denied');
     });
-    expect(makeRecovery().recovery.crashHistory).toEqual([]);
-    vi.restoreAllMocks();
+    try {
+      expect(makeRecovery().recovery.crashHistory).toEqual([]);
+    } finally {
+      refuse.mockRestore();
+    }
   });
 });
 
