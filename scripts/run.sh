@@ -69,12 +69,12 @@ pids+=("$!")
 "$build/torvel" >"$work/torvel.log" 2>&1 &
 torvel_pid="$!"
 pids+=("$torvel_pid")
-if ! wait_for 30 xdotool search --name '^TORVEL$'; then
+if ! wait_for 30 xdotool search --onlyvisible --name '^TORVEL$'; then
   say "TORVEL did not show its window within 30 s. Its output:"
   cat "$work/torvel.log"
   exit 1
 fi
-window="$(xdotool search --name '^TORVEL$' | head -n 1)"
+window="$(xdotool search --onlyvisible --name '^TORVEL$' | head -n 1)"
 # Give the page a moment to draw the pill before taking the picture.
 sleep 3
 eval "$(xdotool getwindowgeometry --shell "$window")"

@@ -5,6 +5,9 @@
 // Feature command headers, one line each (<feature>/<feature>_commands.hpp).
 #include "settings/settings_commands.hpp"
 #include "productivity/productivity_commands.hpp"
+#include "prism/prism_commands.hpp"
+#include "core/workflow_commands.hpp"
+#include "system/system_commands.hpp"
 // TORVEL-ROWS-INCLUDES
 
 namespace torvel {
@@ -26,10 +29,31 @@ const CommandRow kCommandRows[] = {
     {"set_click_through", kMain, set_click_through},
     {"get_scale_factor", kMain, get_scale_factor},
     {"is_foreground_fullscreen", kWorker, is_foreground_fullscreen},
+    {"check_autostart_enabled", kMain, check_autostart_enabled},
+    {"set_autostart_enabled", kMain, set_autostart_enabled},
+    {"open_zentobrix_website", kMain, open_zentobrix_website},
+    {"dispatch_workflow_action", kMain, dispatch_workflow_action},
     // TORVEL-ROWS-workflows
+    {"get_system_volume", kWorker, get_system_volume},
+    {"set_system_volume", kWorker, set_system_volume},
+    {"toggle_mute", kWorker, toggle_mute},
+    {"list_audio_devices", kWorker, list_audio_devices},
+    {"get_default_audio_device", kWorker, get_default_audio_device},
+    {"list_audio_sessions", kWorker, list_audio_sessions},
+    {"set_session_volume", kWorker, set_session_volume},
+    {"set_session_mute", kWorker, set_session_mute},
+    {"get_system_brightness", kWorker, get_system_brightness},
+    {"set_system_brightness", kWorker, set_system_brightness},
+    {"get_battery_info", kMain, get_battery_info},
+    {"get_system_stats", kWorker, get_system_stats},
+    {"get_foreground_app", kWorker, get_foreground_app},
+    {"get_platform_capabilities", kMain, get_platform_capabilities},
     // TORVEL-ROWS-system
     // TORVEL-ROWS-media
     // TORVEL-ROWS-notifications
+    {"has_prism_api_key", kMain, has_prism_api_key},
+    {"save_prism_api_key", kMain, save_prism_api_key},
+    {"prism_chat", kWorker, prism_chat},
     // TORVEL-ROWS-prism
     {"validate_productivity_snapshot", kMain, validate_productivity_snapshot},
     {"export_productivity_backup", kMain, export_productivity_backup},

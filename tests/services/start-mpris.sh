@@ -40,11 +40,12 @@ start_mpv "$mpris_dir/b/01.flac"
 TORVEL_TEST_MPV_B_PID=$!
 track_pid "$TORVEL_TEST_MPV_B_PID"
 
-# Ready when both have a player name on the bus.
+# Ready when both have a player name on the bus (run.sh runs with errexit
+# and pipefail, so the count must not fail while there is none yet).
 for _ in $(seq 1 100); do
   players="$(gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
-    --method org.freedesktop.DBus.ListNames 2>/dev/null | grep -o "org.mpris.MediaPlayer2[^']*" | wc -l)"
-  [ "$players" -ge 2 ] && break
+    --method org.freedesktop.DBus.ListNames 2>/dev/null | grep -o "org.mpris.MediaPlayer2[^']*" | wc -l || true)"
+  if [ "${players:-0}" -ge 2 ]; then break; fi
   sleep 0.1
 done
 export TORVEL_TEST_MPV_A_PID TORVEL_TEST_MPV_B_PID

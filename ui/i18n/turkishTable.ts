@@ -277,8 +277,8 @@ export const TURKISH_TABLE: ReadonlyArray<readonly [string, string]> = [
   ['TORVEL Vaskelin - Expanded', 'TORVEL Vaskelin - Genişletildi'],
   ['Actions: On', 'Eylemler: Açık'],
   ['Actions: Off', 'Eylemler: Kapalı'],
-  ['System monitor', 'Sistem izleyici'],
-  ['TORVEL expanded content', 'TORVEL genişletilmiş içerik'],
+  ['System monitor', 'Sistem izleyicisi'],
+  ['TORVEL expanded content', 'TORVEL genişletilmiş içeriği'],
   ['TORVEL modules', 'TORVEL modülleri'],
 ];
 

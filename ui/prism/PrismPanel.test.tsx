@@ -14,6 +14,11 @@ beforeAll(() => {
 afterAll(() => {
   MotionGlobalConfig.skipAnimations = false;
 });
+beforeEach(() => vi.useFakeTimers());
+afterEach(() => vi.useRealTimers());
+
+/** Lets pending host answers and the renders they cause happen. */
+const settle = () => act(() => vi.advanceTimersByTimeAsync(0));
 
 function panel(overrides: Partial<PrismPanelProps> = {}) {
   const props: PrismPanelProps = {
@@ -164,7 +169,8 @@ describe('Prism in the shell', () => {
     installTestHost({ has_prism_api_key: () => false, save_prism_api_key: () => true });
     let handle: PrismModelHandle | null = null;
     render(<Shell handlers={handlersWith(noop)} onHandle={(h) => (handle = h)} />);
-    expect(await screen.findByText('Add a Groq API key in Settings to enable Prism.')).toBeInTheDocument();
+    await settle();
+    expect(screen.getByText('Add a Groq API key in Settings to enable Prism.')).toBeInTheDocument();
     await act(() => handle!.saveApiKey('gsk_new'));
     expect(screen.queryByText('Add a Groq API key in Settings to enable Prism.')).toBeNull();
   });
@@ -186,7 +192,8 @@ describe('Prism in the shell', () => {
     fireEvent.change(box, { target: { value: 'Start a 25 minute focus timer' } });
     fireEvent.keyDown(box, { key: 'Enter' });
 
-    expect(await screen.findByText('Starting a focus timer.')).toBeInTheDocument();
+    await settle();
+    expect(screen.getByText('Starting a focus timer.')).toBeInTheDocument();
     expect(startTimer).toHaveBeenCalledTimes(1);
     expect(startTimer).toHaveBeenCalledWith({ label: 'Prism 25m', minutes: 25 });
   });

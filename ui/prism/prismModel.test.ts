@@ -29,6 +29,9 @@ function startedModel(inputs: PrismContextInputs = quietInputs()): PrismModel {
 
 const storedMessages = (): PrismChatMessage[] => JSON.parse(window.localStorage.getItem(MESSAGES_KEY) ?? 'null');
 
+beforeEach(() => vi.useFakeTimers());
+afterEach(() => vi.useRealTimers());
+
 describe('PrismModel', () => {
   it('sends a question with its history and context, then keeps the answer', async () => {
     const host = installTestHost({
@@ -75,13 +78,28 @@ describe('PrismModel', () => {
   });
 
   it('keeps only the last 12 messages, in memory and in storage', async () => {
-    installTestHost({ has_prism_api_key: () => true, prism_chat: (args: ChatArgs) => ({ reply: `re: ${args.request.userMessage}` }) });
+    let answerLast: (value: unknown) => void = () => undefined;
+    installTestHost({
+      has_prism_api_key: () => true,
+      prism_chat: (args: ChatArgs) =>
+        args.request.userMessage === 'question 7'
+          ? new Promise((resolve) => (answerLast = resolve))
+          : { reply: `re: ${args.request.userMessage}` },
+    });
     const model = startedModel();
     for (let i = 1; i <= 6; i++) await model.sendMessage(`question ${i}`);
     expect(storedMessages()).toHaveLength(12);
     expect(storedMessages()[0].content).toBe('question 1');
 
-    await model.sendMessage('question 7');
+    // The 13th message pushes the oldest out as soon as it is asked.
+    const asking = model.sendMessage('question 7');
+    expect(storedMessages().map((m) => m.content)).toEqual([
+      're: question 1',
+      ...[2, 3, 4, 5, 6].flatMap((i) => [`question ${i}`, `re: question ${i}`]),
+      'question 7',
+    ]);
+    answerLast({ reply: 're: question 7' });
+    await asking;
     const contents = storedMessages().map((m) => m.content);
     expect(contents).toHaveLength(12);
     expect(contents[0]).toBe('question 2');
@@ -102,20 +120,15 @@ describe('PrismModel', () => {
   });
 
   it('fails after 60 seconds with the bridge time-out text', async () => {
-    vi.useFakeTimers();
-    try {
-      installTestHost({ has_prism_api_key: () => true, prism_chat: () => new Promise(() => undefined) });
-      const model = startedModel();
-      const sending = model.sendMessage('hi');
-      await vi.advanceTimersByTimeAsync(59_999);
-      expect(model.getState().isLoading).toBe(true);
-      await vi.advanceTimersByTimeAsync(1);
-      await sending;
-      expect(model.getState().error).toBe('"prism_chat" timed out after 60000ms.');
-      expect(model.getState().isLoading).toBe(false);
-    } finally {
-      vi.useRealTimers();
-    }
+    installTestHost({ has_prism_api_key: () => true, prism_chat: () => new Promise(() => undefined) });
+    const model = startedModel();
+    const sending = model.sendMessage('hi');
+    await vi.advanceTimersByTimeAsync(59_999);
+    expect(model.getState().isLoading).toBe(true);
+    await vi.advanceTimersByTimeAsync(1);
+    await sending;
+    expect(model.getState().error).toBe('"prism_chat" timed out after 60000ms.');
+    expect(model.getState().isLoading).toBe(false);
   });
 
   it('answers without a host with the network hint, and cannot store a key', async () => {

@@ -2,15 +2,23 @@
 
 #include "core/placement.hpp"
 // Headers of the setup parts below, one line each.
+#include <cstdio>
+#include "core/app/startup.hpp"
+#include "core/reserved_shortcuts.hpp"
+#include "core/tray_menu.hpp"
 // TORVEL-SETUP-INCLUDES
 
 namespace torvel {
 
 std::expected<void, std::string> run_setup_step(SetupContext& context) {
     // 1. The tray icon and its menu. A failure here ends the process.
+    if (auto tray = install_tray(context.platform.tray.get(), context.events, quit_app); !tray) {
+        return std::unexpected(tray.error());
+    }
     // TORVEL-SETUP-TRAY
 
     // 2. The reserved shortcut mapping lines; nothing is registered with the system.
+    std::fputs(reserved_shortcut_lines().c_str(), stderr);
     // TORVEL-SETUP-SHORTCUTS
 
     // 3. Start-up placement at the top centre of the primary monitor; every failure is ignored.

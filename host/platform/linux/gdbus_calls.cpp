@@ -36,16 +36,23 @@ PlatformError platform_error_from(const GError* error) {
 }
 
 PlatformResult<GDBusConnection*> session_bus() {
+    // GLib shares one session connection per process but keeps it only while
+    // someone holds a reference, so the ports keep one for the process's life.
+    static std::mutex mutex;
+    static GDBusConnection* kept = nullptr;
+    std::lock_guard lock(mutex);
+    if (kept && !g_dbus_connection_is_closed(kept)) {
+        return kept;
+    }
     GError* raw = nullptr;
     GDBusConnection* connection = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &raw);
     ErrorPtr error(raw);
     if (!connection) {
         return std::unexpected(platform_error_from(error.get()));
     }
-    // g_bus_get_sync hands out a reference to the process's shared
-    // connection, which stays open for the life of the process anyway.
-    g_object_unref(connection);
-    return connection;
+    if (kept) g_object_unref(kept);
+    kept = connection;
+    return kept;
 }
 
 struct DbusCallBatch::Call {

@@ -12,6 +12,8 @@
 #include "platform/linux/album_art_uri.hpp"
 #include "platform/linux/notifications_monitor.hpp"
 #include "platform/linux/launcher_gio.hpp"
+#include "platform/linux/tray_appindicator.hpp"
+#include "platform/linux/autostart_xdg.hpp"
 // TORVEL-LINUX-INCLUDES
 
 namespace torvel::linux_platform {
@@ -30,6 +32,8 @@ Platform make_linux_platform() {
     platform.album_art = make_linux_album_art_port();
     platform.notifications = make_linux_notification_port();
     platform.launcher = make_linux_launcher_port();
+    platform.tray = make_linux_tray_port();
+    platform.autostart = make_linux_autostart_port();
     // TORVEL-LINUX-PORTS
     return platform;
 }

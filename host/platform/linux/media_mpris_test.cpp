@@ -157,7 +157,9 @@ TEST_F(MprisPlayers, controls_the_current_player) {
     ASSERT_TRUE(run(media_play_pause, "media_play_pause"));
     EXPECT_TRUE(eventually([&] { return player_a->status() == "Playing"; }));
 
-    if (title() == "Track Two") ASSERT_TRUE(run(media_previous, "media_previous"));
+    if (title() == "Track Two") {
+        ASSERT_TRUE(run(media_previous, "media_previous"));
+    }
     ASSERT_TRUE(eventually([&] { return title() == "Track One"; }));
     ASSERT_TRUE(run(media_next, "media_next"));
     EXPECT_TRUE(eventually([&] { return title() == "Track Two"; }));

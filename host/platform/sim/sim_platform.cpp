@@ -13,6 +13,8 @@
 #include "platform/sim/sim_album_art.hpp"
 #include "platform/sim/sim_notifications.hpp"
 #include "platform/sim/sim_launcher.hpp"
+#include "platform/sim/sim_tray.hpp"
+#include "platform/sim/sim_autostart.hpp"
 // TORVEL-SIM-INCLUDES
 
 namespace torvel::sim {
@@ -31,6 +33,8 @@ std::shared_ptr<SimWorld> make_sim_world() {
     world->album_art = std::make_shared<SimAlbumArt>(*world);
     world->notifications = std::make_shared<SimNotifications>(*world);
     world->launcher = std::make_shared<SimLauncher>(*world);
+    world->tray = std::make_shared<SimTray>(world->faults);
+    world->autostart = std::make_shared<SimAutostart>(world->faults);
     // TORVEL-SIM-CREATE
     return world;
 }
@@ -50,6 +54,8 @@ Platform make_sim_platform(const std::shared_ptr<SimWorld>& world) {
     platform.album_art = world->album_art;
     platform.notifications = world->notifications;
     platform.launcher = world->launcher;
+    platform.tray = world->tray;
+    platform.autostart = world->autostart;
     // TORVEL-SIM-PORTS
     (void)world;
     return platform;
@@ -72,6 +78,7 @@ void apply_scenario(SimWorld& world, const Json& scenario) {
     if (auto s = scenario.find("album_art"); s != scenario.end()) world.album_art->load(*s);
     if (auto s = scenario.find("notifications"); s != scenario.end()) world.notifications->load(*s);
     if (auto s = scenario.find("launcher"); s != scenario.end()) world.launcher->load(*s);
+    if (auto s = scenario.find("autostart"); s != scenario.end()) world.autostart->load(*s);
     // TORVEL-SIM-SCENARIO
 }
 

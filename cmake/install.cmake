@@ -1,0 +1,51 @@
+# Desktop integration: the build settings the application reads, the layout a
+# Linux desktop expects (program, launcher entry, icons) and the Debian package.
+#
+#   cmake --install build --prefix /opt/torvel     # into any prefix
+#   cmake --build build --target package           # build/torvel_<version>_<arch>.deb
+include(GNUInstallDirs)
+
+# The maker's home page, opened from the appearance settings.
+set(TORVEL_WEBSITE_URL "https://www.zentobrix.com/" CACHE STRING "The maker's home page the settings open in the browser")
+if(NOT TORVEL_WEBSITE_URL MATCHES "^https?://[^ \t\"\\\\]+$")
+  message(FATAL_ERROR "TORVEL_WEBSITE_URL must be an http(s) address without spaces, quotes or backslashes: ${TORVEL_WEBSITE_URL}")
+endif()
+set_property(SOURCE host/core/website_command.cpp APPEND PROPERTY
+  COMPILE_DEFINITIONS "TORVEL_WEBSITE_URL=\"${TORVEL_WEBSITE_URL}\"")
+
+# A build that was never installed finds its icon in the source tree.
+set_property(SOURCE host/platform/linux/app_icon.cpp APPEND PROPERTY
+  COMPILE_DEFINITIONS "TORVEL_SOURCE_ICON_DIR=\"${CMAKE_SOURCE_DIR}/packaging/icons\"")
+
+install(TARGETS torvel RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+install(DIRECTORY packaging/icons/hicolor DESTINATION "${CMAKE_INSTALL_DATADIR}/icons"
+  FILES_MATCHING PATTERN "torvel.png" PATTERN "torvel.svg")
+
+# The launcher entry names the program by its installed path, which is only
+# known once the prefix is (`cmake --install --prefix` may change it), so it is
+# written at install time.
+install(CODE "
+  set(TORVEL_INSTALLED_EXECUTABLE \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/torvel\")
+  configure_file(\"${CMAKE_SOURCE_DIR}/packaging/torvel.desktop.in\" \"${CMAKE_BINARY_DIR}/packaging/torvel.desktop\" @ONLY)
+  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\"
+       TYPE FILE FILES \"${CMAKE_BINARY_DIR}/packaging/torvel.desktop\")
+")
+
+set(TORVEL_PACKAGE_MAINTAINER "TORVEL maintainers <torvel@localhost>" CACHE STRING "The Debian package's Maintainer field")
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME torvel)
+set(CPACK_PACKAGE_VENDOR "Zento Brix")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Desktop overlay: clock, media, notifications, focus timers and tasks in a pill")
+set(CPACK_PACKAGE_DESCRIPTION "TORVEL hangs a small pill at the top of the primary monitor that shows the time and
+live state, and expands into a panel with a focus timer, media controls, notifications, system controls,
+an AI assistant and tasks, notes and an agenda.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TORVEL_PACKAGE_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+# The shared libraries the program links decide the dependencies.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hicolor-icon-theme")
+include(CPack)

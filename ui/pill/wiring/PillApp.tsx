@@ -1,0 +1,90 @@
+import { useCallback, useEffect, useState } from 'react';
+import { AnnouncerRegions, trapFocus, useAnnouncer } from '../../a11y';
+import { useAppearance } from '../../appearance';
+import { useLocalizer } from '../../i18n';
+import { useSettings } from '../../settings';
+import { PillShell } from '../PillShell';
+import { useReducedMotionFlag } from '../pillMotion';
+import { PillStateMachine } from '../pillStateMachine';
+import { TAB_ANNOUNCE_NAMES, type PillTabId } from '../pillTabs';
+import { usePrismWiring } from './usePrismWiring';
+import { useProductivityWiring } from './useProductivityWiring';
+import { useSystemWiring } from './useSystemWiring';
+import { useTimerWiring } from './useTimerWiring';
+
+/**
+ * The pill with every feature model it shows. Each feature's coupling lives in its own hook; this component
+ * only hands their data, compact views and tab views to the shell.
+ */
+export function PillApp(props: { machine?: PillStateMachine } = {}) {
+  const settingsHandle = useSettings();
+  const { settings } = settingsHandle;
+  const { t, language, locale } = useLocalizer();
+  const { announce } = useAnnouncer();
+  const [machine] = useState(() => props.machine ?? new PillStateMachine());
+  useEffect(() => () => machine.dispose(), [machine]);
+  const reducedMotion = useReducedMotionFlag(settings.motion.reduced_motion_override);
+
+  const look = useAppearance({ settings: settingsHandle.model });
+  const system = useSystemWiring({ announce, t, accent: look.resolved.effectiveAccent });
+  const timer = useTimerWiring(machine, { announce, t, language, reducedMotion });
+  const productivity = useProductivityWiring({ announce, language, locale });
+  const prism = usePrismWiring(
+    {
+      timer: timer.handle.timer,
+      media: null,
+      volume: { level: system.volume.level, isMuted: system.volume.isMuted },
+      brightness: { level: system.brightness.level, isSupported: system.brightness.isSupported },
+      notifications: [],
+      audioSessions: system.mixer.sessions,
+      autoStartEnabled: false,
+      battery: system.battery,
+      productivity: productivity.summary(),
+    },
+    {
+      startTimer: timer.handle.startTimer,
+      pauseTimer: timer.handle.pauseTimer,
+      resumeTimer: timer.handle.resumeTimer,
+      stopTimer: timer.handle.stopTimer,
+      setVolume: system.volume.setVolume,
+      toggleMute: system.volume.toggleMute,
+      setBrightness: system.brightness.setBrightness,
+      mediaPlayPause: unavailable,
+      mediaNext: unavailable,
+      mediaPrevious: unavailable,
+    },
+    { locale },
+  );
+
+  const onTabChange = useCallback(
+    (id: PillTabId) => announce(`${t('Switched to')} ${t(TAB_ANNOUNCE_NAMES[id])} ${t('tab')}`),
+    [announce, t],
+  );
+
+  return (
+    <PillShell
+      settings={settings}
+      appearance={look.resolved}
+      machine={machine}
+      t={t}
+      locale={locale}
+      timer={timer.view}
+      battery={system.batteryView}
+      compactViews={{ ...timer.compactViews, ...system.compactViews }}
+      tabs={{
+        timer: timer.renderTab,
+        settings: (context) => system.renderMonitor(context.t),
+        productivity: productivity.renderTab,
+        prism: prism.renderTab,
+      }}
+      onQuickAddTask={productivity.addQuickTask}
+      onTabChange={onTabChange}
+      liveRegions={<AnnouncerRegions />}
+      focusTrap={trapFocus}
+    />
+  );
+}
+
+function unavailable(): Promise<never> {
+  return Promise.reject(new Error('not available'));
+}
