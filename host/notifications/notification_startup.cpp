@@ -46,8 +46,11 @@ bool emit_added_notification(const std::shared_ptr<NotificationPort>& port, Even
 void subscribe_with_retries(const std::shared_ptr<NotificationListener>& listener,
                             const std::shared_ptr<NotificationPort>& port, EventSink& events, std::ostream& log) {
     for (int attempt = 1; attempt <= kSubscribeAttempts; ++attempt) {
-        auto subscribed = listener->subscribe([port, &events](const std::optional<NotificationChange>& change) {
-            handle_notification_change(port, events, change);
+        // The platform keeps the handler as long as it keeps the listener, so
+        // the handler must not keep the platform alive in turn.
+        std::weak_ptr<NotificationPort> weak_port = port;
+        auto subscribed = listener->subscribe([weak_port, &events](const std::optional<NotificationChange>& change) {
+            handle_notification_change(weak_port.lock(), events, change);
         });
         if (subscribed) {
             if (attempt == 1) {

@@ -32,6 +32,7 @@ teardown() {
   rm -rf "$work"
 }
 trap teardown EXIT
+trap "exit 130" INT TERM
 
 status=0
 pass() { echo "[window] ok: $*"; }
@@ -69,7 +70,11 @@ cat >"$work/session.conf" <<CONF
   <type>session</type>
   <listen>unix:path=$work/bus</listen>
   <auth>EXTERNAL</auth>
-  <policy context="default"><allow send_destination="*"/><allow own="*"/></policy>
+  <policy context="default">
+    <allow send_destination="*"/>
+    <allow receive_sender="*"/>
+    <allow own="*"/>
+  </policy>
 </busconfig>
 CONF
 bus_info="$(dbus-daemon --config-file="$work/session.conf" --fork --print-address=1 --print-pid=1)"
@@ -83,7 +88,7 @@ notify_log="$work/notify.log"
 "$work/click-server" "$notify_log" >"$work/click-server.out" 2>&1 &
 track_pid $!
 for _ in $(seq 1 100); do
-  gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+  timeout 2 gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
     --method org.freedesktop.DBus.NameHasOwner org.freedesktop.Notifications 2>/dev/null | grep -q true && break
   sleep 0.05
 done

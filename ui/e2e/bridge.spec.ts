@@ -36,6 +36,14 @@ test.describe('the page and the dev host', () => {
     expect(problems).toEqual([]);
   });
 
+  test("the UI's own bridge client places the window when the pill starts", async ({ page, host }) => {
+    await host.applyScenario({ window: { size: { width: 450, height: 350 }, position: null } });
+    await page.goto(host.pageUrl);
+    // The pill asks the host to size and centre the window as it boots; the
+    // request travels through the page's own transport to the recording window.
+    await expect.poll(async () => (await host.windowState()).position).toMatchObject({ y: 0 });
+  });
+
   test('a command sent over the bridge socket runs in the host and is answered by id', async ({ page, host }) => {
     await host.applyScenario({ window: { monitor: { width: 1920, height: 1080, scale: 1.25 } } });
     await openQuietPage(page, host);

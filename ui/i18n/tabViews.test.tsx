@@ -9,6 +9,16 @@ import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vites
 import { installTestHost } from '../bridge/testHost';
 import { PillShell, PillStateMachine, type PillAppearance, type PillNotification, type PillSettings } from '../pill';
 import { API_KEY_MISSING, PrismPanel, type PrismChatMessage } from '../prism';
+import {
+  AppVolumes,
+  BatteryIndicator,
+  BrightnessSlider,
+  OutputDevicePicker,
+  SystemMonitor,
+  VolumeSlider,
+  type MixerSession,
+  type OutputDevice,
+} from '../system';
 import { ProductivityPanel, useProductivity, PRODUCTIVITY_STORAGE_KEY, type BackupStatus } from '../productivity';
 import {
   INITIAL_TIMER_STATE,
@@ -323,5 +333,59 @@ describe('expanded panel frame in Turkish', () => {
     } finally {
       host.uninstall();
     }
+  });
+});
+
+function SystemControlsInTurkish(props: {
+  muted: boolean;
+  brightnessSupported: boolean;
+  devices: OutputDevice[];
+  sessions: MixerSession[];
+  loaded: boolean;
+}) {
+  const { t } = useLocalizer();
+  const noop = () => undefined;
+  return (
+    <>
+      <SystemMonitor
+        stats={props.loaded ? { cpuPercent: 37, memUsedMb: 6144, memTotalMb: 16384, memPercent: 37.5 } : null}
+        accentColor="#EB0028"
+        t={t}
+      />
+      <VolumeSlider level={props.muted ? 0 : 64} isMuted={props.muted} onChange={noop} onToggleMute={noop} t={t} />
+      <BrightnessSlider level={80} isSupported={props.brightnessSupported} onChange={noop} t={t} />
+      <OutputDevicePicker devices={props.devices} defaultDevice={props.devices.find((d) => d.isDefault) ?? null} t={t} />
+      <AppVolumes sessions={props.sessions} onVolumeChange={noop} onMuteChange={noop} t={t} />
+      <BatteryIndicator battery={{ hasBattery: true, percent: 54, isCharging: false }} hovering t={t} />
+    </>
+  );
+}
+
+describe('system controls in Turkish', () => {
+  const devices: OutputDevice[] = [
+    { id: 'a', name: 'Dahili hoparlör', isDefault: true },
+    { id: 'b', name: 'Kulaklık', isDefault: false },
+  ];
+  const sessions: MixerSession[] = [
+    { sessionId: 's1', appName: 'Tarayıcı', processId: 10, volume: 0.5, isMuted: false, isActive: true },
+    { sessionId: 's2', appName: 'Oynatıcı', processId: 11, volume: 0.2, isMuted: true, isActive: false },
+  ];
+
+  it.each([
+    ['before the first reading, with nothing to list', { muted: true, brightnessSupported: false, devices: [], sessions: [], loaded: false }],
+    ['loaded, with one device', { muted: false, brightnessSupported: true, devices: devices.slice(0, 1), sessions, loaded: true }],
+  ])('%s', (_, props) => {
+    const { container } = inTurkish(<SystemControlsInTurkish {...props} />);
+    expectNoUntranslatedText(container);
+  });
+
+  it('with the output device list opened and closed', () => {
+    const { container } = inTurkish(
+      <SystemControlsInTurkish muted={false} brightnessSupported devices={devices} sessions={sessions} loaded />,
+    );
+    expectNoUntranslatedText(container);
+    fireEvent.click(screen.getByRole('button', { name: 'Çıkış aygıtları listesini genişlet' }));
+    expect(screen.getByRole('button', { name: 'Dahili hoparlör şu anki varsayılan çıkış' })).toBeInTheDocument();
+    expectNoUntranslatedText(container);
   });
 });

@@ -125,6 +125,23 @@ protected:
         return handler(context, decoded);
     }
 
+    [[nodiscard]] bool current_is_a() {
+        auto session = run(get_media_session, "get_media_session");
+        return session && !session->is_null() && (*session)["album"] == "Test Album";
+    }
+
+    // B plays, then A pauses and plays again, so A is the player that most
+    // recently started playing. Players report status changes a moment after
+    // answering, so each step waits until the session reflects it.
+    void make_both_play_with_a_last() {
+        player_b->call("Play");
+        player_a->call("Pause");
+        ASSERT_TRUE(eventually([&] { return !current_is_a(); }));
+        player_a->call("Play");
+        ASSERT_TRUE(eventually([&] { return current_is_a(); }));
+        ASSERT_EQ(player_b->status(), "Playing");
+    }
+
     std::string title() {
         auto session = run(get_media_session, "get_media_session");
         return session && !session->is_null() ? (*session)["title"].get<std::string>() : "";
@@ -216,17 +233,7 @@ TEST_F(MprisPlayers, takes_the_accent_from_the_cover_file) {
 }
 
 TEST_F(MprisPlayers, pauses_the_other_player) {
-    player_b->call("Play");
-    ASSERT_TRUE(eventually([&] { return player_b->status() == "Playing"; }));
-    player_a->call("Pause");
-    ASSERT_TRUE(eventually([&] { return player_a->status() == "Paused"; }));
-    player_a->call("Play");
-    ASSERT_TRUE(eventually([&] { return player_a->status() == "Playing"; }));
-    // A started playing last, so it is current and B is the other one.
-    ASSERT_TRUE(eventually([&] {
-        auto session = run(get_media_session, "get_media_session");
-        return session && !session->is_null() && (*session)["album"] == "Test Album";
-    }));
+    make_both_play_with_a_last();
 
     auto answer = run(pause_other_sessions, "pause_other_sessions");
     ASSERT_TRUE(answer) << answer.error();
@@ -236,17 +243,7 @@ TEST_F(MprisPlayers, pauses_the_other_player) {
 }
 
 TEST_F(MprisPlayers, a_player_that_stops_answering_costs_a_bounded_wait) {
-    player_b->call("Play");
-    ASSERT_TRUE(eventually([&] { return player_b->status() == "Playing"; }));
-    player_a->call("Pause");
-    ASSERT_TRUE(eventually([&] { return player_a->status() == "Paused"; }));
-    player_a->call("Play");
-    ASSERT_TRUE(eventually([&] { return player_a->status() == "Playing"; }));
-    // A started playing last, so it is current and B is the other one.
-    ASSERT_TRUE(eventually([&] {
-        auto session = run(get_media_session, "get_media_session");
-        return session && !session->is_null() && (*session)["album"] == "Test Album";
-    }));
+    make_both_play_with_a_last();
     const auto b_pid = static_cast<pid_t>(*pid_from("TORVEL_TEST_MPV_B_PID"));
     ASSERT_EQ(::kill(b_pid, SIGSTOP), 0);
 

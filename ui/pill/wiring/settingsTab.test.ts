@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { createSettingsHandlers, type SettingsChangeHandlers } from './settingsHandlers';
+import { createSettingsPanelHandlers, type SettingsPanelHandlers } from '../../settings';
 
 afterEach(() => {
   vi.restoreAllMocks();
@@ -8,7 +8,7 @@ afterEach(() => {
 const flush = () => new Promise((resolve) => setTimeout(resolve, 0));
 
 describe('settings tab handlers', () => {
-  it.each<[string, (h: SettingsChangeHandlers) => void, unknown, string]>([
+  it.each<[string, (h: SettingsPanelHandlers) => void, unknown, string]>([
     ['layout', (h) => h.onLayoutChange({ visible_tabs: { media: false } }), { layout: { visible_tabs: { media: false } } }, 'layout change'],
     ['behaviour', (h) => h.onBehaviorChange({ visibility_mode: 'hidden' }), { behavior: { visibility_mode: 'hidden' } }, 'visibility behavior change'],
     ['clock', (h) => h.onClockChange({ show_date: false }), { clock: { show_date: false } }, 'clock settings change'],
@@ -16,7 +16,7 @@ describe('settings tab handlers', () => {
   ])('sends the %s change as a partial record and logs its label when it fails', async (_name, change, partial, label) => {
     const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
     const update = vi.fn(() => Promise.reject(new Error('save refused')));
-    change(createSettingsHandlers(update, { isEnabled: () => false, setEnabled: vi.fn() }));
+    change(createSettingsPanelHandlers({ update, autostart: { isEnabled: false, setEnabled: vi.fn() } }));
     expect(update).toHaveBeenCalledWith(partial);
     await flush();
     expect(warn).toHaveBeenCalledWith(`[ui] ${label} failed`, expect.any(Error));
@@ -28,7 +28,7 @@ describe('settings tab handlers', () => {
   ])('turns start at log-in from %s to %s and logs a failure as "autostart toggle failed"', async (now, next) => {
     const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
     const setEnabled = vi.fn(() => Promise.reject('no autostart folder'));
-    createSettingsHandlers(vi.fn(), { isEnabled: () => now, setEnabled }).onToggleAutostart();
+    createSettingsPanelHandlers({ update: vi.fn(), autostart: { isEnabled: now, setEnabled } }).onToggleAutostart();
     expect(setEnabled).toHaveBeenCalledWith(next);
     await flush();
     expect(warn).toHaveBeenCalledWith('[ui] autostart toggle failed', 'no autostart folder');
