@@ -8,6 +8,8 @@
 #include "prism/prism_commands.hpp"
 #include "core/workflow_commands.hpp"
 #include "system/system_commands.hpp"
+#include "media/media_commands.hpp"
+#include "notifications/notifications_commands.hpp"
 // TORVEL-ROWS-INCLUDES
 
 namespace torvel {
@@ -49,7 +51,23 @@ const CommandRow kCommandRows[] = {
     {"get_foreground_app", kWorker, get_foreground_app},
     {"get_platform_capabilities", kMain, get_platform_capabilities},
     // TORVEL-ROWS-system
+    {"get_media_session", kWorker, get_media_session},
+    {"get_media_timeline", kWorker, get_media_timeline},
+    {"get_media_playback_info", kWorker, get_media_playback_info},
+    {"media_play_pause", kWorker, media_play_pause},
+    {"media_next", kWorker, media_next},
+    {"media_previous", kWorker, media_previous},
+    {"media_toggle_repeat", kWorker, media_toggle_repeat},
+    {"media_toggle_shuffle", kWorker, media_toggle_shuffle},
+    {"seek_media", kWorker, seek_media},
+    {"pause_other_sessions", kWorker, pause_other_sessions},
+    {"extract_accent_color", kWorker, extract_accent_color},
     // TORVEL-ROWS-media
+    {"check_notification_access", kWorker, check_notification_access},
+    {"get_notifications", kWorker, get_notifications},
+    {"dismiss_notification", kWorker, dismiss_notification},
+    {"activate_notification", kWorker, activate_notification},
+    {"activate_app_by_aumid", kWorker, activate_app_by_aumid},
     // TORVEL-ROWS-notifications
     {"has_prism_api_key", kMain, has_prism_api_key},
     {"save_prism_api_key", kMain, save_prism_api_key},

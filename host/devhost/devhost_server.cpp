@@ -16,6 +16,7 @@ namespace {
 
 constexpr std::string_view kBridgePath = "/bridge";
 constexpr std::string_view kInvokePath = "/invoke";
+constexpr std::string_view kSimRoot = "/sim";
 constexpr std::string_view kSimPrefix = "/sim/";
 
 std::optional<std::string> header(SoupMessageHeaders* headers, const char* name) {
@@ -49,10 +50,16 @@ bool is_method(SoupServerMessage* message, const char* method) {
     return std::strcmp(soup_server_message_get_method(message), method) == 0;
 }
 
+// Whether `path` reaches the handler registered at `root` (the library
+// matches handlers by path prefix, segment by segment).
+bool is_under(std::string_view path, std::string_view root) {
+    return path == root || (path.starts_with(root) && path[root.size()] == '/');
+}
+
 // The page's own scripts and styles are fetched without the page's query
 // string, so those (and only those) may ride on the session cookie.
 bool is_asset_request(std::string_view path) {
-    return path != kBridgePath && path != kInvokePath && !path.starts_with(kSimPrefix) && path != "/sim";
+    return !is_under(path, kBridgePath) && !is_under(path, kInvokePath) && !is_under(path, kSimRoot);
 }
 
 std::string request_body(SoupServerMessage* message) {
@@ -214,7 +221,7 @@ DevhostServer::DevhostServer(Bridge& bridge, SocketEvents& events, std::optional
     SoupServer* server = m_state->server;
     soup_server_add_handler(server, nullptr, &State::on_asset, m_state.get(), nullptr);
     soup_server_add_handler(server, std::string(kInvokePath).c_str(), &State::on_invoke, m_state.get(), nullptr);
-    soup_server_add_handler(server, "/sim", &State::on_sim, m_state.get(), nullptr);
+    soup_server_add_handler(server, std::string(kSimRoot).c_str(), &State::on_sim, m_state.get(), nullptr);
     soup_server_add_handler(server, std::string(kBridgePath).c_str(), &State::on_socket_request, m_state.get(),
                             nullptr);
     soup_server_add_websocket_handler(server, std::string(kBridgePath).c_str(), nullptr, nullptr, &State::on_socket,

@@ -114,8 +114,9 @@ protected:
     }
 
     // Opens a bridge socket; null when the handshake was refused.
-    SoupWebsocketConnection* open_socket(const std::string& path, const char* origin) {
+    SoupWebsocketConnection* open_socket(const std::string& path, const char* origin, const char* cookie = nullptr) {
         SoupMessage* message = soup_message_new("GET", url(path).c_str());
+        if (cookie) soup_message_headers_replace(soup_message_get_request_headers(message), "Cookie", cookie);
         struct Pending {
             bool done = false;
             SoupWebsocketConnection* socket = nullptr;
@@ -172,6 +173,8 @@ TEST_F(DevhostServerTest, refuses_requests_without_the_token_or_from_another_ori
     const std::string cookie = "torvel_devhost_" + std::to_string(port) + "=" + kToken;
     EXPECT_EQ(send("GET", "/", {{"Cookie", cookie}}).status, 200u);
     EXPECT_EQ(send("POST", "/invoke", {{"Cookie", cookie}}, invoke).status, 401u);
+    EXPECT_EQ(open_socket("/bridge", nullptr, cookie.c_str()), nullptr);
+    EXPECT_EQ(open_socket("/bridge/deeper", nullptr, cookie.c_str()), nullptr);
 
     EXPECT_EQ(open_socket("/bridge", nullptr), nullptr);
     EXPECT_EQ(open_socket(std::string("/bridge?token=") + kToken, "http://evil.example"), nullptr);

@@ -6,7 +6,9 @@ import { act, fireEvent, render, screen } from '@testing-library/react';
 import { MotionGlobalConfig } from 'motion/react';
 import type { ReactNode } from 'react';
 import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { defaultAppearance, type AppearanceState } from '../appearance';
 import { installTestHost } from '../bridge/testHost';
+import { DEFAULT_SETTINGS, SettingsPanel, type AppearanceEditing } from '../settings';
 import { PillShell, PillStateMachine, type PillAppearance, type PillNotification, type PillSettings } from '../pill';
 import { API_KEY_MISSING, PrismPanel, type PrismChatMessage } from '../prism';
 import {
@@ -386,6 +388,77 @@ describe('system controls in Turkish', () => {
     expectNoUntranslatedText(container);
     fireEvent.click(screen.getByRole('button', { name: 'Çıkış aygıtları listesini genişlet' }));
     expect(screen.getByRole('button', { name: 'Dahili hoparlör şu anki varsayılan çıkış' })).toBeInTheDocument();
+    expectNoUntranslatedText(container);
+  });
+});
+
+function SettingsInTurkish(props: { prismKeyConfigured: boolean | null; look?: Partial<AppearanceState>; sessions: MixerSession[] }) {
+  const { t } = useLocalizer();
+  const noop = () => undefined;
+  const appearance: AppearanceEditing = {
+    active: { ...defaultAppearance(), ...props.look },
+    startEditing: noop,
+    updateDraft: noop,
+    selectPreset: noop,
+    save: async () => undefined,
+    reset: async () => undefined,
+    discard: noop,
+  };
+  return (
+    <SettingsPanel
+      appearance={appearance}
+      animationSpeed={1}
+      onAnimationSpeedChange={noop}
+      layout={{
+        ...DEFAULT_SETTINGS.layout,
+        visible_tabs: { ...DEFAULT_SETTINGS.layout.visible_tabs, media: false },
+        idle_indicators: { ...DEFAULT_SETTINGS.layout.idle_indicators, battery: false },
+      }}
+      onLayoutChange={noop}
+      behavior={{ visibility_mode: 'auto' }}
+      onBehaviorChange={noop}
+      clock={DEFAULT_SETTINGS.clock}
+      onClockChange={noop}
+      autostartEnabled
+      onToggleAutostart={noop}
+      prismKeyConfigured={props.prismKeyConfigured}
+      onSavePrismKey={async () => undefined}
+      systemMonitor={<SystemMonitor stats={null} accentColor="#EB0028" t={t} />}
+      outputDevices={<OutputDevicePicker devices={[]} defaultDevice={null} t={t} />}
+      volumeSlider={<VolumeSlider level={40} isMuted={false} onChange={noop} onToggleMute={noop} t={t} />}
+      brightnessSlider={<BrightnessSlider level={70} isSupported={false} onChange={noop} t={t} />}
+      brightnessSupported={false}
+      audioSessions={props.sessions}
+      renderSessionRow={(session) => <span>{session.appName}</span>}
+      t={t}
+      openWebsite={async () => undefined}
+    />
+  );
+}
+
+describe('settings tab in Turkish', () => {
+  const sessions: MixerSession[] = [
+    { sessionId: 's1', appName: 'Tarayıcı', processId: 10, volume: 0.5, isMuted: false, isActive: true },
+  ];
+
+  it.each<[string, boolean | null, MixerSession[]]>([
+    ['while the Prism key is being checked, mixer empty', null, []],
+    ['with the Prism key connected', true, sessions],
+    ['without a Prism key', false, sessions],
+  ])('%s, with the mixer opened', (_, prismKeyConfigured, list) => {
+    const { container } = inTurkish(<SettingsInTurkish prismKeyConfigured={prismKeyConfigured} sessions={list} />);
+    expectNoUntranslatedText(container);
+    fireEvent.click(screen.getByRole('button', { name: 'Uygulama ses karıştırıcısını göster' }));
+    expectNoUntranslatedText(container);
+  });
+
+  it.each<[string, Partial<AppearanceState>]>([
+    ['appearance view, first theme', {}],
+    ['appearance view, second theme in the notch form with a custom colour', { themePreset: 'zentobrix', mode: 'notch', accentColor: '#123456', brandName: 'Zento Brix' }],
+  ])('%s', (_, look) => {
+    const { container } = inTurkish(<SettingsInTurkish prismKeyConfigured sessions={[]} look={look} />);
+    fireEvent.click(screen.getByRole('button', { name: 'Görünüm ayarlarını aç' }));
+    expect(screen.getByRole('button', { name: 'Ayarlara dön' })).toBeInTheDocument();
     expectNoUntranslatedText(container);
   });
 });

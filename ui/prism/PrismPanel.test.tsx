@@ -96,7 +96,7 @@ describe('PrismPanel', () => {
     expect(actions).toHaveAttribute('aria-pressed', 'true');
     fireEvent.click(actions);
     fireEvent.click(screen.getByRole('button', { name: 'Clear' }));
-    expect([props.onToggleActiveApp, props.onToggleActionMode, props.onClearChat].map((f) => f.mock.calls.length)).toEqual([1, 1, 1]);
+    expect([props.onToggleActiveApp, props.onToggleActionMode, props.onClearChat].map((f) => vi.mocked(f).mock.calls.length)).toEqual([1, 1, 1]);
   });
 
   it.each([

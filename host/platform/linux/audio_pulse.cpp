@@ -4,6 +4,7 @@
 #include <pulse/error.h>
 #include <pulse/introspect.h>
 #include <pulse/proplist.h>
+#include <pulse/rtclock.h>
 #include <pulse/thread-mainloop.h>
 #include <pulse/volume.h>
 
@@ -16,6 +17,10 @@
 
 namespace torvel::linux_platform {
 namespace {
+
+// A server that accepts the connection but stops answering must not hold a
+// command (or the main thread, which asks for the capabilities) for ever.
+constexpr pa_usec_t kStepTimeoutUs = 2 * PA_USEC_PER_SEC;
 
 // Holds the connection's loop lock for a scope; every call into the client
 // library happens under it.
@@ -240,12 +245,38 @@ private:
         if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
             return std::unexpected(last_error());
         }
-        for (;;) {
+        const bool settled = wait_until([this] {
             const pa_context_state_t state = pa_context_get_state(m_context);
-            if (state == PA_CONTEXT_READY) return {};
-            if (!PA_CONTEXT_IS_GOOD(state)) return std::unexpected(last_error());
+            return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
+        });
+        if (!settled) return platform_failure(PA_ERR_TIMEOUT, pa_strerror(PA_ERR_TIMEOUT));
+        if (pa_context_get_state(m_context) != PA_CONTEXT_READY) return std::unexpected(last_error());
+        return {};
+    }
+
+    // Waits, with the lock held, until `done` holds or the step's time is up;
+    // false on time-out.
+    template <typename Done>
+    bool wait_until(Done done) {
+        struct Deadline {
+            pa_threaded_mainloop* loop;
+            bool expired = false;
+        } deadline{m_loop};
+        pa_time_event* timer = pa_context_rttime_new(
+            m_context, pa_rtclock_now() + kStepTimeoutUs,
+            [](pa_mainloop_api*, pa_time_event*, const struct timeval*, void* data) {
+                auto* d = static_cast<Deadline*>(data);
+                d->expired = true;
+                pa_threaded_mainloop_signal(d->loop, 0);
+            },
+            &deadline);
+        bool finished = done();
+        while (!finished && !deadline.expired) {
             pa_threaded_mainloop_wait(m_loop);
+            finished = done();
         }
+        if (timer != nullptr) pa_threaded_mainloop_get_api(m_loop)->time_free(timer);
+        return finished;
     }
 
     PlatformError last_error() const {
@@ -257,8 +288,12 @@ private:
     // (the connection dropped meanwhile) is a failure.
     PlatformResult<void> wait(pa_operation* operation) {
         if (operation == nullptr) return std::unexpected(last_error());
-        while (pa_operation_get_state(operation) == PA_OPERATION_RUNNING) {
-            pa_threaded_mainloop_wait(m_loop);
+        const bool finished =
+            wait_until([operation] { return pa_operation_get_state(operation) != PA_OPERATION_RUNNING; });
+        if (!finished) {
+            pa_operation_cancel(operation);
+            pa_operation_unref(operation);
+            return platform_failure(PA_ERR_TIMEOUT, pa_strerror(PA_ERR_TIMEOUT));
         }
         const bool done = pa_operation_get_state(operation) == PA_OPERATION_DONE;
         pa_operation_unref(operation);

@@ -1,9 +1,14 @@
 #include "platform/linux/audio_pulse.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 
 #include "platform/linux/system_services_test_support.hpp"
 #include "system/audio_endpoint_service.hpp"
@@ -122,6 +127,26 @@ TEST_F(PulseAudioPort, a_server_that_cannot_be_reached_fails_the_first_step_with
     ScopedEnvironment server("PULSE_SERVER", "unix:/nonexistent/torvel-no-pulse");
     EXPECT_EQ(system::get_system_volume(m_port.get()).error(),
               "Failed to create device enumerator: Connection refused (0x00000006)");
+}
+
+TEST_F(PulseAudioPort, a_server_that_stops_answering_costs_a_bounded_wait) {
+    // A socket that takes connections into its backlog and never speaks.
+    const std::string path = (std::filesystem::temp_directory_path() / "torvel-silent-pulse").string();
+    std::filesystem::remove(path);
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    ScopedEnvironment server("PULSE_SERVER", "unix:" + path);
+
+    const auto result = system::get_system_volume(m_port.get());
+    close(listener);
+    std::filesystem::remove(path);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), "Failed to create device enumerator: Timeout (0x00000008)");
 }
 
 }  // namespace

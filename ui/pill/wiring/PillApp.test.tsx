@@ -130,6 +130,34 @@ describe('system coupling', () => {
   });
 });
 
+describe('settings tab', () => {
+  it('shows the system monitor above the panel and sends panel changes to the settings and autostart models', async () => {
+    const saved: unknown[] = [];
+    const { host } = await renderApp({
+      save_settings: (args: { settings: unknown }) => {
+        saved.push(args.settings);
+        return null;
+      },
+      set_autostart_enabled: () => null,
+    });
+    host.setHandler('check_autostart_enabled', () => true);
+    await openTab('Settings');
+
+    const monitor = within(panel()).getByRole('region', { name: 'System monitor' });
+    expect(within(monitor).getByRole('progressbar', { name: 'CPU usage' })).toHaveAttribute('aria-valuenow', '12');
+
+    fireEvent.click(within(panel()).getByRole('button', { name: 'Hide Media tab' }));
+    await advance(500);
+    expect(screen.queryByRole('tab', { name: 'Media controls' })).not.toBeInTheDocument();
+    expect(saved).toEqual([expect.objectContaining({ layout: expect.objectContaining({ visible_tabs: expect.objectContaining({ media: false }) }) })]);
+
+    fireEvent.click(within(panel()).getByRole('button', { name: /^Start with Windows: / }));
+    await advance(500);
+    expect(host.calls.filter((c) => c.cmd === 'set_autostart_enabled').map((c) => c.args)).toEqual([{ enabled: true }]);
+    expect(within(panel()).getByRole('button', { name: 'Start with Windows: enabled' })).toBeInTheDocument();
+  });
+});
+
 describe('Prism coupling', () => {
   it('runs a confident proposed action through the timer in actions mode', async () => {
     window.localStorage.setItem(ACTION_MODE_KEY, 'true');

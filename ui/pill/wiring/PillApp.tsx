@@ -2,13 +2,14 @@ import { useCallback, useEffect, useState } from 'react';
 import { AnnouncerRegions, trapFocus, useAnnouncer } from '../../a11y';
 import { useAppearance } from '../../appearance';
 import { useLocalizer } from '../../i18n';
-import { useSettings } from '../../settings';
+import { useAutoStart, useSettings } from '../../settings';
 import { PillShell } from '../PillShell';
 import { useReducedMotionFlag } from '../pillMotion';
 import { PillStateMachine } from '../pillStateMachine';
 import { TAB_ANNOUNCE_NAMES, type PillTabId } from '../pillTabs';
 import { usePrismWiring } from './usePrismWiring';
 import { useProductivityWiring } from './useProductivityWiring';
+import { useSettingsTabWiring } from './useSettingsTabWiring';
 import { useSystemWiring } from './useSystemWiring';
 import { useTimerWiring } from './useTimerWiring';
 
@@ -26,6 +27,7 @@ export function PillApp(props: { machine?: PillStateMachine } = {}) {
   const reducedMotion = useReducedMotionFlag(settings.motion.reduced_motion_override);
 
   const look = useAppearance({ settings: settingsHandle.model });
+  const autostart = useAutoStart();
   const system = useSystemWiring({ announce, t, accent: look.resolved.effectiveAccent });
   const timer = useTimerWiring(machine, { announce, t, language, reducedMotion });
   const productivity = useProductivityWiring({ announce, language, locale });
@@ -37,7 +39,7 @@ export function PillApp(props: { machine?: PillStateMachine } = {}) {
       brightness: { level: system.brightness.level, isSupported: system.brightness.isSupported },
       notifications: [],
       audioSessions: system.mixer.sessions,
-      autoStartEnabled: false,
+      autoStartEnabled: autostart.isEnabled,
       battery: system.battery,
       productivity: productivity.summary(),
     },
@@ -56,6 +58,14 @@ export function PillApp(props: { machine?: PillStateMachine } = {}) {
     { locale },
   );
 
+  const renderSettings = useSettingsTabWiring({
+    settings: settingsHandle,
+    appearance: look,
+    autostart,
+    system,
+    prismKey: { configured: prism.prism.apiKeyConfigured, save: prism.prism.saveApiKey },
+  });
+
   const onTabChange = useCallback(
     (id: PillTabId) => announce(`${t('Switched to')} ${t(TAB_ANNOUNCE_NAMES[id])} ${t('tab')}`),
     [announce, t],
@@ -73,7 +83,7 @@ export function PillApp(props: { machine?: PillStateMachine } = {}) {
       compactViews={{ ...timer.compactViews, ...system.compactViews }}
       tabs={{
         timer: timer.renderTab,
-        settings: (context) => system.renderMonitor(context.t),
+        settings: renderSettings,
         productivity: productivity.renderTab,
         prism: prism.renderTab,
       }}

@@ -30,6 +30,7 @@ export function startAnswers(): Record<string, TestHandler> {
     get_system_brightness: () => ({ level: 70, min: 0, max: 100, is_supported: true }),
     list_audio_devices: () => [],
     list_audio_sessions: () => [],
+    check_autostart_enabled: () => false,
     get_system_stats: () => ({ cpuPercent: 12, memUsedMb: 4096, memTotalMb: 16384, memPercent: 25 }),
     get_battery_info: () => ({ percent: 80, is_charging: false, is_battery_saver: false, has_battery: false }),
   };
