@@ -178,7 +178,8 @@ centre="$(pixel "$shots/window-check.png" 960 60)"
 [ "$corner" = "$backdrop" ] && [ "$backdrop" != "srgb(0,0,0)" ] \
   && pass "transparent around the pill (corner $corner = backdrop)" || fail "corner $corner, backdrop $backdrop"
 [ "$centre" = "srgb(0,160,0)" ] && pass "the page's content is drawn (centre $centre)" || fail "centre pixel $centre"
-xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool windowfocus "$window" 2>/dev/null || true
+sleep 0.3
 xdotool key --clearmodifiers alt+F4
 code=""
 for _ in $(seq 1 100); do

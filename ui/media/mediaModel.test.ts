@@ -120,6 +120,24 @@ describe('media model', () => {
     expect(changes).toEqual([m.getState().media]);
   });
 
+  it('redraws nothing when a poll finds nothing new', async () => {
+    host = installTestHost({
+      get_platform_capabilities: () => capabilities,
+      get_media_session: () => session({ is_playing: false }),
+      get_media_timeline: () => ({ position_ms: 3000, duration_ms: 200000, can_seek: true }),
+      get_media_playback_info: () => ({ repeat_mode: 'none', is_shuffle: false }),
+    });
+    const m = startModel();
+    await settle();
+    let redraws = 0;
+    m.subscribe(() => (redraws += 1));
+    const polls = callsOf(host, 'get_media_session').length;
+    vi.advanceTimersByTime(20000);
+    await settle();
+    expect(callsOf(host, 'get_media_session').length).toBeGreaterThan(polls);
+    expect(redraws).toBe(0);
+  });
+
   it('keeps five recent sources, most recent first, without repeats', async () => {
     let app = 'A';
     host = mediaHost(() => session({ app_name: app }));

@@ -117,33 +117,37 @@ export class MediaModel {
   readonly fetch = async (): Promise<void> => {
     if (!this.m_mounted || this.m_inFlight) return;
     this.m_inFlight = true;
+    // Collected and stored once at the end, so a poll redraws the views at most once; what was read before
+    // a failure is kept.
+    const change: Partial<MediaState> = {};
     try {
       const capabilities = await getCapabilities();
       if (!capabilities.mediaSession) {
-        this.update({ media: null, timeline: null, playbackInfo: null, error: null });
+        Object.assign(change, { media: null, timeline: null, playbackInfo: null, error: null });
         return;
       }
       const media = toMediaRecord(await hostApi.getMediaSession());
       if (!this.m_mounted) return;
-      this.update({ media, error: null, recentSources: this.withRecentSource(media?.appName) });
+      Object.assign(change, { media, error: null, recentSources: this.withRecentSource(media?.appName) });
       this.m_onMediaChange?.(media);
       if (media) {
-        this.update({ timeline: toTimelineState(await hostApi.getMediaTimeline()) });
-        this.update({ playbackInfo: toPlaybackState(await hostApi.getMediaPlaybackInfo()) });
+        change.timeline = toTimelineState(await hostApi.getMediaTimeline());
+        change.playbackInfo = toPlaybackState(await hostApi.getMediaPlaybackInfo());
       } else {
-        this.update({ timeline: null, playbackInfo: null });
+        Object.assign(change, { timeline: null, playbackInfo: null });
       }
       this.health.clearError(kMediaSessionFeature);
     } catch (error) {
       if (error instanceof Error) {
         this.health.handleError(kMediaSessionFeature, error);
-        this.update({ error: error.message });
+        change.error = error.message;
       } else {
         this.health.handleError(kMediaSessionFeature, 'Media session fetch failed');
-        this.update({ error: 'Failed to get media session' });
+        change.error = 'Failed to get media session';
       }
     } finally {
       this.m_inFlight = false;
+      this.update(change);
     }
   };
 
@@ -195,8 +199,23 @@ export class MediaModel {
     return [appName, ...current.filter((name) => name !== appName)].slice(0, kRecentSourceLimit);
   }
 
+  // Only what really changed is replaced, and nothing is announced when nothing did: a paused player polled
+  // every few seconds must not redraw the pill.
   private update(change: Partial<MediaState>): void {
-    this.m_state = { ...this.m_state, ...change };
+    let next: MediaState | null = null;
+    for (const key of Object.keys(change) as Array<keyof MediaState>) {
+      if (sameValue(this.m_state[key], change[key])) continue;
+      next ??= { ...this.m_state };
+      (next as unknown as Record<string, unknown>)[key] = change[key];
+    }
+    if (!next) return;
+    this.m_state = next;
     for (const listener of [...this.m_listeners]) listener();
   }
+}
+
+function sameValue(a: unknown, b: unknown): boolean {
+  if (a === b) return true;
+  if (typeof a !== 'object' || typeof b !== 'object' || a === null || b === null) return false;
+  return JSON.stringify(a) === JSON.stringify(b);
 }

@@ -94,7 +94,10 @@ export class NotificationModel {
   start(): void {
     if (this.m_mounted) return;
     this.m_mounted = true;
-    this.setHistory(loadHistory());
+    // Stored back at once, so an unreadable stored history is replaced by the empty one.
+    const history = loadHistory();
+    saveHistory(history);
+    this.update({ history });
     void this.checkAccess().then(() => {
       if (this.m_mounted && !this.m_wired) this.wire();
     });
@@ -258,18 +261,33 @@ export class NotificationModel {
   }
 
   private setHistory(history: readonly NotificationRecord[]): void {
-    if (history === this.m_state.history) return;
-    this.m_state = { ...this.m_state, history };
+    if (sameValue(history, this.m_state.history)) return;
     saveHistory(history);
+    this.m_state = { ...this.m_state, history };
     this.notify();
   }
 
+  // Only what really changed is replaced, and nothing is announced when nothing did: an unchanged list
+  // polled again must not redraw the pill.
   private update(change: Partial<NotificationState>): void {
-    this.m_state = { ...this.m_state, ...change };
+    let next: NotificationState | null = null;
+    for (const key of Object.keys(change) as Array<keyof NotificationState>) {
+      if (sameValue(this.m_state[key], change[key])) continue;
+      next ??= { ...this.m_state };
+      (next as unknown as Record<string, unknown>)[key] = change[key];
+    }
+    if (!next) return;
+    this.m_state = next;
     this.notify();
   }
 
   private notify(): void {
     for (const listener of [...this.m_listeners]) listener();
   }
+}
+
+function sameValue(a: unknown, b: unknown): boolean {
+  if (a === b) return true;
+  if (typeof a !== 'object' || typeof b !== 'object' || a === null || b === null) return false;
+  return JSON.stringify(a) === JSON.stringify(b);
 }

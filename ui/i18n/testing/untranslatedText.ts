@@ -27,13 +27,19 @@ export interface UntranslatedText {
   where: string;
 }
 
+export interface UntranslatedTextOptions {
+  /** Beginnings of texts a view keeps in English on purpose (accessible names its own rules give in English). */
+  englishByDesign?: readonly string[];
+}
+
 /** Every English text with a Turkish row that the container shows or names something with. */
-export function findUntranslatedText(container: ParentNode): UntranslatedText[] {
+export function findUntranslatedText(container: ParentNode, options: UntranslatedTextOptions = {}): UntranslatedText[] {
   const { whole, phrases } = englishOnlyKeys();
+  const allowed = options.englishByDesign ?? [];
   const found: UntranslatedText[] = [];
   const inspect = (raw: string, where: string) => {
     const text = normalise(raw);
-    if (text === '') return;
+    if (text === '' || allowed.some((start) => text.startsWith(start))) return;
     const forgotten =
       whole.has(text) || phrases.some((phrase) => text.startsWith(`${phrase} `) || text.endsWith(` ${phrase}`));
     if (forgotten) found.push({ text, where });
@@ -59,7 +65,7 @@ export function findUntranslatedText(container: ParentNode): UntranslatedText[] 
 }
 
 /** Fails the test when the container shows an English text that the Turkish table translates. */
-export function expectNoUntranslatedText(container: ParentNode): void {
-  const found = findUntranslatedText(container).map((item) => `${item.where}: "${item.text}"`);
+export function expectNoUntranslatedText(container: ParentNode, options?: UntranslatedTextOptions): void {
+  const found = findUntranslatedText(container, options).map((item) => `${item.where}: "${item.text}"`);
   expect(found, 'English texts shown under "tr" (forgotten lookups)').toEqual([]);
 }

@@ -2,6 +2,7 @@ import { fireEvent, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { PRODUCTIVITY_STORAGE_KEY } from '../../productivity';
 import { ACTION_MODE_KEY } from '../../prism';
+import { defaultSettings } from '../../settings';
 import { advance, renderApp } from './renderApp';
 
 beforeEach(() => {
@@ -20,7 +21,7 @@ async function expand() {
   await advance(500);
 }
 
-async function openTab(name: string) {
+async function openTab(name: string | RegExp) {
   await expand();
   fireEvent.click(screen.getByRole('tab', { name }));
   await advance(500);
@@ -105,6 +106,105 @@ describe('announcements', () => {
     fireEvent.click(within(panel()).getByRole('button', { name: 'Export' }));
     await advance(200);
     expect(spoken).toContain(message);
+  });
+});
+
+const session = (title: string, isPlaying = true) => ({
+  title,
+  artist: 'Nadia',
+  album: null,
+  is_playing: isPlaying,
+  app_name: 'spotify',
+});
+const mediaAnswers = (title: string) => ({
+  get_media_session: () => session(title),
+  get_media_timeline: () => ({ position_ms: 1000, duration_ms: 200000, can_seek: true }),
+  get_media_playback_info: () => ({ repeat_mode: 'none', is_shuffle: false }),
+  extract_accent_color: () => ({ r: 16, g: 185, b: 129, a: 255 }),
+});
+
+describe('media coupling', () => {
+  it('speaks the track, shows it playing in the pill and the tab, and tints the pill with its album accent', async () => {
+    const { spoken, host } = await renderApp(mediaAnswers('Blue'));
+    await advance(100);
+    expect(spoken).toEqual(expect.arrayContaining(['Now playing: Blue by Nadia', 'Media playing']));
+    expect(document.querySelector('.pill-compact .media-bars')).not.toBeNull();
+    expect(host.calls.filter((c) => c.cmd === 'extract_accent_color')).toHaveLength(1);
+    expect(document.querySelector<HTMLElement>('.pill-clock__lead')!.style.color).toMatch(/#10b981|rgb\(16, 185, 129\)/i);
+
+    await openTab('Media controls');
+    expect(within(panel()).getByText('Blue')).toBeInTheDocument();
+    expect(within(panel()).getByRole('button', { name: 'Pause playback' })).toBeInTheDocument();
+  });
+
+  it.each([
+    [true, 1],
+    [false, 0],
+  ])('with pausing other sessions %s, the second title pauses the others %i times and the first never', async (on, pauses) => {
+    const settings = defaultSettings();
+    settings.behavior.pause_other_sessions = on;
+    const { host } = await renderApp({
+      ...mediaAnswers('Blue'),
+      load_settings: () => settings,
+      pause_other_sessions: () => null,
+    });
+    await advance(100);
+    expect(host.calls.filter((c) => c.cmd === 'pause_other_sessions')).toHaveLength(0);
+    host.setHandler('get_media_session', () => session('Red'));
+    await advance(5000);
+    expect(host.calls.filter((c) => c.cmd === 'pause_other_sessions')).toHaveLength(pauses);
+  });
+});
+
+const info = (id: number, title: string, aumid: string | null = 'org.chat.App') => ({
+  id,
+  app_name: 'Chat',
+  title,
+  body: 'See you at noon',
+  timestamp: Date.now(),
+  aumid,
+});
+
+describe('notifications coupling', () => {
+  it('shows an incoming notification as a card, then counts it in the badge and on the tab', async () => {
+    const { host, spoken } = await renderApp();
+    await advance(100);
+    host.emit('notification-added', info(7, 'Lunch?'));
+    await advance(100);
+    expect(screen.getByRole('button', { name: 'Chat: Lunch?' })).toBeInTheDocument();
+    expect(spoken).toContain('1 new notification');
+
+    // The card gives way to the badge once its incoming phase is over.
+    await advance(4500);
+    expect(screen.queryByRole('button', { name: 'Chat: Lunch?' })).not.toBeInTheDocument();
+    // The collapsed pill's contents are hidden from assistive technology; its own name carries the count.
+    expect(screen.getByRole('img', { name: '1 notifications', hidden: true })).toBeInTheDocument();
+    expect(pill()).toHaveAccessibleName(/1 notifications\.$/);
+
+    await expand();
+    expect(screen.getByRole('tab', { name: 'Notifications (1)' })).toBeInTheDocument();
+  });
+
+  it.each([
+    ['its application when it names one', 'org.chat.App', 'activate_app_by_aumid', { aumid: 'org.chat.App' }],
+    ['the notification itself otherwise', null, 'activate_notification', { id: 7 }],
+  ])('opens %s from the list, dismisses it and collapses', async (_case, aumid, command, args) => {
+    const { host } = await renderApp({
+      get_notifications: () => [info(7, 'Lunch?', aumid)],
+      activate_app_by_aumid: () => null,
+      activate_notification: () => null,
+      dismiss_notification: () => null,
+    });
+    await advance(5000);
+    await openTab(/^Notifications/);
+    fireEvent.click(within(panel()).getByRole('button', { name: 'Chat: Lunch?' }));
+    await advance(1000);
+    const opened = host.calls.filter((c) => c.cmd.startsWith('activate_') || c.cmd === 'dismiss_notification');
+    expect(opened).toEqual([
+      { cmd: command, args },
+      { cmd: 'dismiss_notification', args: { id: 7 } },
+    ]);
+    expect(screen.queryByRole('tablist')).not.toBeInTheDocument();
   });
 });
 

@@ -8,6 +8,8 @@ import { useReducedMotionFlag } from '../pillMotion';
 import { PillStateMachine } from '../pillStateMachine';
 import { TAB_ANNOUNCE_NAMES, type PillTabId } from '../pillTabs';
 import { usePrismWiring } from './usePrismWiring';
+import { useMediaWiring } from './useMediaWiring';
+import { useNotificationsWiring } from './useNotificationsWiring';
 import { useProductivityWiring } from './useProductivityWiring';
 import { useSettingsTabWiring } from './useSettingsTabWiring';
 import { useSystemWiring } from './useSystemWiring';
@@ -21,12 +23,15 @@ export function PillApp(props: { machine?: PillStateMachine } = {}) {
   const settingsHandle = useSettings();
   const { settings } = settingsHandle;
   const { t, language, locale } = useLocalizer();
-  const { announce } = useAnnouncer();
+  const { announce, listChangeAnnouncer } = useAnnouncer();
   const [machine] = useState(() => props.machine ?? new PillStateMachine());
   useEffect(() => () => machine.dispose(), [machine]);
   const reducedMotion = useReducedMotionFlag(settings.motion.reduced_motion_override);
 
-  const look = useAppearance({ settings: settingsHandle.model });
+  const media = useMediaWiring({ announce, t, pauseOtherSessions: settings.behavior.pause_other_sessions });
+  // A new track asks for its album's accent colour when the appearance uses it.
+  const look = useAppearance({ settings: settingsHandle.model, media: media.media.media });
+  const notifications = useNotificationsWiring({ listChangeAnnouncer });
   const autostart = useAutoStart();
   const system = useSystemWiring({ announce, t, accent: look.resolved.effectiveAccent });
   const timer = useTimerWiring(machine, { announce, t, language, reducedMotion });
@@ -34,10 +39,10 @@ export function PillApp(props: { machine?: PillStateMachine } = {}) {
   const prism = usePrismWiring(
     {
       timer: timer.handle.timer,
-      media: null,
+      media: media.media.media,
       volume: { level: system.volume.level, isMuted: system.volume.isMuted },
       brightness: { level: system.brightness.level, isSupported: system.brightness.isSupported },
-      notifications: [],
+      notifications: notifications.view.live,
       audioSessions: system.mixer.sessions,
       autoStartEnabled: autostart.isEnabled,
       battery: system.battery,
@@ -51,9 +56,9 @@ export function PillApp(props: { machine?: PillStateMachine } = {}) {
       setVolume: system.volume.setVolume,
       toggleMute: system.volume.toggleMute,
       setBrightness: system.brightness.setBrightness,
-      mediaPlayPause: unavailable,
-      mediaNext: unavailable,
-      mediaPrevious: unavailable,
+      mediaPlayPause: media.media.playPause,
+      mediaNext: media.media.next,
+      mediaPrevious: media.media.previous,
     },
     { locale },
   );
@@ -79,10 +84,19 @@ export function PillApp(props: { machine?: PillStateMachine } = {}) {
       t={t}
       locale={locale}
       timer={timer.view}
+      media={media.view}
       battery={system.batteryView}
-      compactViews={{ ...timer.compactViews, ...system.compactViews }}
+      notifications={notifications.view}
+      notificationList={notifications.list}
+      compactViews={{
+        ...timer.compactViews,
+        ...media.compactViews,
+        ...system.compactViews,
+        ...notifications.compactViews,
+      }}
       tabs={{
         timer: timer.renderTab,
+        media: media.renderTab(look.resolved.effectiveAccent),
         settings: renderSettings,
         productivity: productivity.renderTab,
         prism: prism.renderTab,
@@ -93,8 +107,4 @@ export function PillApp(props: { machine?: PillStateMachine } = {}) {
       focusTrap={trapFocus}
     />
   );
-}
-
-function unavailable(): Promise<never> {
-  return Promise.reject(new Error('not available'));
 }

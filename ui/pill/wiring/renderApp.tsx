@@ -31,6 +31,9 @@ export function startAnswers(): Record<string, TestHandler> {
     list_audio_devices: () => [],
     list_audio_sessions: () => [],
     check_autostart_enabled: () => false,
+    get_media_session: () => null,
+    check_notification_access: () => true,
+    get_notifications: () => [],
     get_system_stats: () => ({ cpuPercent: 12, memUsedMb: 4096, memTotalMb: 16384, memPercent: 25 }),
     get_battery_info: () => ({ percent: 80, is_charging: false, is_battery_saver: false, has_battery: false }),
   };

@@ -47,7 +47,11 @@ export function useMediaWiring(options: {
     rule.observe({ enabled, isPlaying, title });
   }, [rule, enabled, isPlaying, title]);
 
-  const view = useMemo<PillMediaView | null>(() => (record ? { isPlaying, title } : null), [record === null, isPlaying, title]);
+  const hasRecord = record !== null;
+  const view = useMemo<PillMediaView | null>(
+    () => (hasRecord ? { isPlaying, title } : null),
+    [hasRecord, isPlaying, title],
+  );
   const compactViews = useMemo<MediaWiring['compactViews']>(
     () => ({ mediaBars: (shown) => <MediaActivityBars isPlaying={shown.isPlaying} /> }),
     [],

@@ -2,25 +2,11 @@
 // has a Turkish row: such a text is a forgotten lookup. The fixture data avoids English interface words so
 // that only the views' own texts are judged.
 
-import { act, fireEvent, render, screen } from '@testing-library/react';
-import { MotionGlobalConfig } from 'motion/react';
-import type { ReactNode } from 'react';
-import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { defaultAppearance, type AppearanceState } from '../appearance';
+import { act, fireEvent, screen } from '@testing-library/react';
+import { describe, expect, it, vi } from 'vitest';
 import { installTestHost } from '../bridge/testHost';
-import { DEFAULT_SETTINGS, SettingsPanel, type AppearanceEditing } from '../settings';
 import { PillShell, PillStateMachine, type PillAppearance, type PillNotification, type PillSettings } from '../pill';
 import { API_KEY_MISSING, PrismPanel, type PrismChatMessage } from '../prism';
-import {
-  AppVolumes,
-  BatteryIndicator,
-  BrightnessSlider,
-  OutputDevicePicker,
-  SystemMonitor,
-  VolumeSlider,
-  type MixerSession,
-  type OutputDevice,
-} from '../system';
 import { ProductivityPanel, useProductivity, PRODUCTIVITY_STORAGE_KEY, type BackupStatus } from '../productivity';
 import {
   INITIAL_TIMER_STATE,
@@ -32,58 +18,11 @@ import {
   type TimerState,
   type TimerStats,
 } from '../timer';
-import { LANGUAGE_STORAGE_KEY } from './localization';
-import { Localizer, useLocalizer } from './Localizer';
-import { expectNoUntranslatedText, findUntranslatedText } from './testing/untranslatedText';
+import { useLocalizer } from './Localizer';
+import { FIXTURE_NOW, renderInTurkish, useTurkishViews } from './testing/turkishViews';
+import { expectNoUntranslatedText } from './testing/untranslatedText';
 
-const NOW = new Date(2025, 4, 20, 9, 0).getTime();
-
-beforeAll(() => {
-  MotionGlobalConfig.skipAnimations = true;
-});
-afterAll(() => {
-  MotionGlobalConfig.skipAnimations = false;
-});
-
-beforeEach(() => {
-  vi.useFakeTimers();
-  vi.setSystemTime(NOW);
-  window.localStorage.setItem(LANGUAGE_STORAGE_KEY, 'tr');
-});
-
-function inTurkish(view: ReactNode) {
-  return render(<Localizer>{view}</Localizer>);
-}
-
-describe('the forgotten-lookup check', () => {
-  it('reports English texts, names and sentences with a Turkish row, and passes Turkish and neutral ones', () => {
-    const { container } = render(
-      <div>
-        <button type="button">Clear all</button>
-        <button type="button" aria-label="Dismiss notification">
-          ×
-        </button>
-        <input placeholder="Ask Prism..." aria-label="Sor" />
-        <p>Pause timer now</p>
-        <p>
-          Zamanlayıcı <span>Timer</span>
-        </p>
-        <p>Tümünü temizle</p>
-        <p>English</p>
-        <p>Prism AI</p>
-        <p>Rapor · 09:00</p>
-      </div>,
-    );
-    expect(findUntranslatedText(container)).toEqual([
-      { text: 'Clear all', where: 'text' },
-      { text: 'Pause timer now', where: 'text' },
-      { text: 'Timer', where: 'text' },
-      { text: 'Dismiss notification', where: 'aria-label' },
-      { text: 'Ask Prism...', where: 'placeholder' },
-    ]);
-    expect(() => expectNoUntranslatedText(container)).toThrow();
-  });
-});
+useTurkishViews();
 
 function TimerTabInTurkish(props: { timer: TimerState; stats?: TimerStats }) {
   const { t, language } = useLocalizer();
@@ -122,7 +61,7 @@ describe('timer tab in Turkish', () => {
   const stats: TimerStats = {
     sessionsCompleted: 4,
     totalFocusSeconds: 5400,
-    lastCompletedAt: NOW - 60000,
+    lastCompletedAt: FIXTURE_NOW - 60000,
     byCategory: { work: { sessions: 2, focusSeconds: 3000 } },
   };
 
@@ -132,7 +71,7 @@ describe('timer tab in Turkish', () => {
     ['paused', countdown({ isPaused: true })],
     ['finished', countdown({ isActive: false, isComplete: true, remainingSeconds: 0 })],
   ])('%s', (_, timer) => {
-    const { container } = inTurkish(<TimerTabInTurkish timer={timer} stats={stats} />);
+    const { container } = renderInTurkish(<TimerTabInTurkish timer={timer} stats={stats} />);
     expectNoUntranslatedText(container);
   });
 
@@ -142,12 +81,12 @@ describe('timer tab in Turkish', () => {
     ['running', countdown({ label: 'Deep Work' })],
     ['finished', countdown({ label: 'Deep Work', isActive: false, isComplete: true, remainingSeconds: 0 })],
   ])('%s with a preset label (known forgotten lookup)', (_, timer) => {
-    const { container } = inTurkish(<TimerTabInTurkish timer={timer} />);
+    const { container } = renderInTurkish(<TimerTabInTurkish timer={timer} />);
     expectNoUntranslatedText(container);
   });
 
   it('names its controls in Turkish', () => {
-    inTurkish(<TimerTabInTurkish timer={INITIAL_TIMER_STATE} />);
+    renderInTurkish(<TimerTabInTurkish timer={INITIAL_TIMER_STATE} />);
     expect(screen.getByRole('button', { name: 'Seç İş kategorisi' })).toBeInTheDocument();
     expect(screen.getByRole('button', { name: '50 dakikalık Derin Çalışma zamanlayıcısını başlat' })).toBeInTheDocument();
   });
@@ -171,12 +110,12 @@ function ProductivityInTurkish({ status }: { status: BackupStatus }) {
 }
 
 function seedProductivity() {
-  const stamp = { createdAt: NOW - 1000, updatedAt: NOW - 1000 };
+  const stamp = { createdAt: FIXTURE_NOW - 1000, updatedAt: FIXTURE_NOW - 1000 };
   window.localStorage.setItem(
     PRODUCTIVITY_STORAGE_KEY,
     JSON.stringify({
       schemaVersion: 1,
-      updatedAt: NOW,
+      updatedAt: FIXTURE_NOW,
       status: 'idle',
       tasks: [
         { id: 't1', title: 'Raporu gönder', completed: false, priority: 'high', ...stamp },
@@ -187,7 +126,7 @@ function seedProductivity() {
         { id: 'n2', title: 'Boş', content: '', ...stamp },
       ],
       calendarEvents: [
-        { id: 'e1', title: 'Sunum', startsAt: NOW + 3600000, endsAt: NOW + 7200000, source: 'manual', ...stamp },
+        { id: 'e1', title: 'Sunum', startsAt: FIXTURE_NOW + 3600000, endsAt: FIXTURE_NOW + 7200000, source: 'manual', ...stamp },
       ],
     }),
   );
@@ -200,13 +139,13 @@ describe('productivity tab in Turkish', () => {
     ['agenda, backup unavailable', 'degraded', 'Ajanda'],
   ])('%s', (_, status, view) => {
     seedProductivity();
-    const { container } = inTurkish(<ProductivityInTurkish status={status} />);
+    const { container } = renderInTurkish(<ProductivityInTurkish status={status} />);
     if (view) fireEvent.click(screen.getByRole('button', { name: view }));
     expectNoUntranslatedText(container);
   });
 
   it('with every list empty, and the agenda form refusing a missing time', () => {
-    const { container } = inTurkish(<ProductivityInTurkish status="idle" />);
+    const { container } = renderInTurkish(<ProductivityInTurkish status="idle" />);
     expectNoUntranslatedText(container);
     fireEvent.click(screen.getByRole('button', { name: 'Notlar' }));
     expectNoUntranslatedText(container);
@@ -247,8 +186,8 @@ function PrismInTurkish(fixture: PrismFixture) {
 
 describe('Prism tab in Turkish', () => {
   const conversation: PrismChatMessage[] = [
-    { id: 'm1', role: 'user', content: 'Yarın hava nasıl?', timestamp: NOW - 60000 },
-    { id: 'm2', role: 'assistant', content: 'Güneşli görünüyor.', timestamp: NOW - 30000 },
+    { id: 'm1', role: 'user', content: 'Yarın hava nasıl?', timestamp: FIXTURE_NOW - 60000 },
+    { id: 'm2', role: 'assistant', content: 'Güneşli görünüyor.', timestamp: FIXTURE_NOW - 30000 },
   ];
 
   it.each<[string, PrismFixture]>([
@@ -265,7 +204,7 @@ describe('Prism tab in Turkish', () => {
       { messages: conversation, actionMode: false, isLoading: false, error: API_KEY_MISSING, apiKeyConfigured: null, includeActiveApp: false },
     ],
   ])('%s', (_, fixture) => {
-    const { container } = inTurkish(<PrismInTurkish {...fixture} />);
+    const { container } = renderInTurkish(<PrismInTurkish {...fixture} />);
     expectNoUntranslatedText(container);
   });
 });
@@ -291,8 +230,8 @@ const panelAppearance: PillAppearance = {
 };
 
 const live: PillNotification[] = [
-  { id: 1, appName: 'Postacı', title: 'Yeni ileti', body: 'Merhaba', timestamp: NOW - 5000 },
-  { id: 2, appName: 'Takvim', title: 'Toplantı', body: 'Saat 10', timestamp: NOW - 2000 },
+  { id: 1, appName: 'Postacı', title: 'Yeni ileti', body: 'Merhaba', timestamp: FIXTURE_NOW - 5000 },
+  { id: 2, appName: 'Takvim', title: 'Toplantı', body: 'Saat 10', timestamp: FIXTURE_NOW - 2000 },
 ];
 
 function ShellInTurkish({ machine }: { machine: PillStateMachine }) {
@@ -315,7 +254,7 @@ describe('expanded panel frame in Turkish', () => {
     const host = installTestHost({ set_click_through: () => null, resize_and_center: () => null });
     try {
       const machine = new PillStateMachine();
-      const { container } = inTurkish(<ShellInTurkish machine={machine} />);
+      const { container } = renderInTurkish(<ShellInTurkish machine={machine} />);
       await act(() => vi.advanceTimersByTimeAsync(1500));
       act(() => machine.expand());
       await act(() => vi.advanceTimersByTimeAsync(500));
@@ -338,127 +277,3 @@ describe('expanded panel frame in Turkish', () => {
   });
 });
 
-function SystemControlsInTurkish(props: {
-  muted: boolean;
-  brightnessSupported: boolean;
-  devices: OutputDevice[];
-  sessions: MixerSession[];
-  loaded: boolean;
-}) {
-  const { t } = useLocalizer();
-  const noop = () => undefined;
-  return (
-    <>
-      <SystemMonitor
-        stats={props.loaded ? { cpuPercent: 37, memUsedMb: 6144, memTotalMb: 16384, memPercent: 37.5 } : null}
-        accentColor="#EB0028"
-        t={t}
-      />
-      <VolumeSlider level={props.muted ? 0 : 64} isMuted={props.muted} onChange={noop} onToggleMute={noop} t={t} />
-      <BrightnessSlider level={80} isSupported={props.brightnessSupported} onChange={noop} t={t} />
-      <OutputDevicePicker devices={props.devices} defaultDevice={props.devices.find((d) => d.isDefault) ?? null} t={t} />
-      <AppVolumes sessions={props.sessions} onVolumeChange={noop} onMuteChange={noop} t={t} />
-      <BatteryIndicator battery={{ hasBattery: true, percent: 54, isCharging: false }} hovering t={t} />
-    </>
-  );
-}
-
-describe('system controls in Turkish', () => {
-  const devices: OutputDevice[] = [
-    { id: 'a', name: 'Dahili hoparlör', isDefault: true },
-    { id: 'b', name: 'Kulaklık', isDefault: false },
-  ];
-  const sessions: MixerSession[] = [
-    { sessionId: 's1', appName: 'Tarayıcı', processId: 10, volume: 0.5, isMuted: false, isActive: true },
-    { sessionId: 's2', appName: 'Oynatıcı', processId: 11, volume: 0.2, isMuted: true, isActive: false },
-  ];
-
-  it.each([
-    ['before the first reading, with nothing to list', { muted: true, brightnessSupported: false, devices: [], sessions: [], loaded: false }],
-    ['loaded, with one device', { muted: false, brightnessSupported: true, devices: devices.slice(0, 1), sessions, loaded: true }],
-  ])('%s', (_, props) => {
-    const { container } = inTurkish(<SystemControlsInTurkish {...props} />);
-    expectNoUntranslatedText(container);
-  });
-
-  it('with the output device list opened and closed', () => {
-    const { container } = inTurkish(
-      <SystemControlsInTurkish muted={false} brightnessSupported devices={devices} sessions={sessions} loaded />,
-    );
-    expectNoUntranslatedText(container);
-    fireEvent.click(screen.getByRole('button', { name: 'Çıkış aygıtları listesini genişlet' }));
-    expect(screen.getByRole('button', { name: 'Dahili hoparlör şu anki varsayılan çıkış' })).toBeInTheDocument();
-    expectNoUntranslatedText(container);
-  });
-});
-
-function SettingsInTurkish(props: { prismKeyConfigured: boolean | null; look?: Partial<AppearanceState>; sessions: MixerSession[] }) {
-  const { t } = useLocalizer();
-  const noop = () => undefined;
-  const appearance: AppearanceEditing = {
-    active: { ...defaultAppearance(), ...props.look },
-    startEditing: noop,
-    updateDraft: noop,
-    selectPreset: noop,
-    save: async () => undefined,
-    reset: async () => undefined,
-    discard: noop,
-  };
-  return (
-    <SettingsPanel
-      appearance={appearance}
-      animationSpeed={1}
-      onAnimationSpeedChange={noop}
-      layout={{
-        ...DEFAULT_SETTINGS.layout,
-        visible_tabs: { ...DEFAULT_SETTINGS.layout.visible_tabs, media: false },
-        idle_indicators: { ...DEFAULT_SETTINGS.layout.idle_indicators, battery: false },
-      }}
-      onLayoutChange={noop}
-      behavior={{ visibility_mode: 'auto' }}
-      onBehaviorChange={noop}
-      clock={DEFAULT_SETTINGS.clock}
-      onClockChange={noop}
-      autostartEnabled
-      onToggleAutostart={noop}
-      prismKeyConfigured={props.prismKeyConfigured}
-      onSavePrismKey={async () => undefined}
-      systemMonitor={<SystemMonitor stats={null} accentColor="#EB0028" t={t} />}
-      outputDevices={<OutputDevicePicker devices={[]} defaultDevice={null} t={t} />}
-      volumeSlider={<VolumeSlider level={40} isMuted={false} onChange={noop} onToggleMute={noop} t={t} />}
-      brightnessSlider={<BrightnessSlider level={70} isSupported={false} onChange={noop} t={t} />}
-      brightnessSupported={false}
-      audioSessions={props.sessions}
-      renderSessionRow={(session) => <span>{session.appName}</span>}
-      t={t}
-      openWebsite={async () => undefined}
-    />
-  );
-}
-
-describe('settings tab in Turkish', () => {
-  const sessions: MixerSession[] = [
-    { sessionId: 's1', appName: 'Tarayıcı', processId: 10, volume: 0.5, isMuted: false, isActive: true },
-  ];
-
-  it.each<[string, boolean | null, MixerSession[]]>([
-    ['while the Prism key is being checked, mixer empty', null, []],
-    ['with the Prism key connected', true, sessions],
-    ['without a Prism key', false, sessions],
-  ])('%s, with the mixer opened', (_, prismKeyConfigured, list) => {
-    const { container } = inTurkish(<SettingsInTurkish prismKeyConfigured={prismKeyConfigured} sessions={list} />);
-    expectNoUntranslatedText(container);
-    fireEvent.click(screen.getByRole('button', { name: 'Uygulama ses karıştırıcısını göster' }));
-    expectNoUntranslatedText(container);
-  });
-
-  it.each<[string, Partial<AppearanceState>]>([
-    ['appearance view, first theme', {}],
-    ['appearance view, second theme in the notch form with a custom colour', { themePreset: 'zentobrix', mode: 'notch', accentColor: '#123456', brandName: 'Zento Brix' }],
-  ])('%s', (_, look) => {
-    const { container } = inTurkish(<SettingsInTurkish prismKeyConfigured sessions={[]} look={look} />);
-    fireEvent.click(screen.getByRole('button', { name: 'Görünüm ayarlarını aç' }));
-    expect(screen.getByRole('button', { name: 'Ayarlara dön' })).toBeInTheDocument();
-    expectNoUntranslatedText(container);
-  });
-});

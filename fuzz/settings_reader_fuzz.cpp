@@ -1,0 +1,43 @@
+// The settings file reader: whatever bytes sit in settings.json, reading them
+// either fails with a description or yields a record that survives being
+// written and read again unchanged.
+#include "fuzz_target.hpp"
+#include "prism/unicode_text.hpp"
+#include "settings/app_settings.hpp"
+#include "settings/file_steps.hpp"
+#include "settings/settings_text_reader.hpp"
+
+namespace torvel::fuzz {
+
+namespace {
+constexpr std::string_view kTarget = "settings_reader";
+}
+
+void settings_reader_entry(Input input) {
+    const std::string_view text = as_text(input);
+
+    // The file is refused before parsing unless it is UTF-8; the assistant's
+    // independent validator must agree on what that means.
+    require(settings_files::is_valid_utf8(text) == !prism::utf8_problem(text).has_value(), kTarget,
+            "the settings file's UTF-8 check disagrees with the assistant's");
+
+    auto settings = read_settings_text(text);
+    if (!settings) {
+        require(!settings.error().empty(), kTarget, "a refused file has no description");
+        return;
+    }
+
+    // What the store writes for this record must read back as the same record.
+    const std::string written = settings_file_text(*settings);
+    auto again = read_settings_text(written);
+    require(again.has_value(), kTarget, "the reader refuses what the writer wrote");
+    require(*again == *settings, kTarget, "a record changed on its way through the file");
+
+    // The command argument path reads the same value the same way.
+    auto decoded = decode_settings(encode_settings(*settings));
+    require(decoded.has_value() && *decoded == *settings, kTarget, "decode_settings disagrees with the file reader");
+}
+
+}  // namespace torvel::fuzz
+
+TORVEL_FUZZ_TARGET(torvel::fuzz::settings_reader_entry)

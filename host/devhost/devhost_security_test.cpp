@@ -1,0 +1,298 @@
+// The dev host's boundary as an attacker on this machine or a web page in the
+// user's browser meets it: nothing reaches a command or a sim control without
+// the run's token and the page's own origin, a refusal gives nothing away, and
+// no setting makes the server listen beyond loopback.
+#include <arpa/inet.h>
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+#include <ifaddrs.h>
+#include <libsoup/soup.h>
+#include <netinet/in.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/bridge.hpp"
+#include "devhost/devhost_server.hpp"
+#include "platform/sim/sim_window.hpp"
+#include "platform/sim/sim_world.hpp"
+
+namespace torvel::devhost {
+namespace {
+
+constexpr const char* kToken = "security-token-0123456789abcdef";
+
+template <typename Done>
+bool run_until(Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        if (!g_main_context_iteration(nullptr, FALSE)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+struct Response {
+    guint status = 0;
+    std::string body;
+    std::string headers;  // every response header, "name: value" per line
+};
+
+class DevhostSecurity : public ::testing::Test {
+protected:
+    void SetUp() override {
+        world = sim::make_sim_world();
+        platform = sim::make_sim_platform(world);
+        bridge = std::make_unique<Bridge>(command_table(), CommandContext{platform, events, "/nonexistent"}, runtime);
+        server = std::make_unique<DevhostServer>(*bridge, events, SimControlContext{*world, events});
+        auto bound = server->listen(0, kToken);
+        ASSERT_TRUE(bound) << bound.error();
+        port = *bound;
+        session = soup_session_new();
+    }
+
+    void TearDown() override {
+        for (auto* socket : sockets) g_object_unref(socket);
+        g_object_unref(session);
+        server.reset();
+    }
+
+    [[nodiscard]] std::string origin() const { return "http://127.0.0.1:" + std::to_string(port); }
+    [[nodiscard]] std::string cookie() const { return "torvel_devhost_" + std::to_string(port) + "=" + kToken; }
+
+    Response send(const char* method, const std::string& path, const std::map<std::string, std::string>& headers,
+                  const std::string& body = "") {
+        SoupMessage* message = soup_message_new(method, ("http://127.0.0.1:" + std::to_string(port) + path).c_str());
+        for (const auto& [name, value] : headers) {
+            soup_message_headers_replace(soup_message_get_request_headers(message), name.c_str(), value.c_str());
+        }
+        if (!body.empty()) {
+            GBytes* bytes = g_bytes_new(body.data(), body.size());
+            soup_message_set_request_body_from_bytes(message, "application/json", bytes);
+            g_bytes_unref(bytes);
+        }
+        struct Pending {
+            bool done = false;
+            GBytes* bytes = nullptr;
+        } pending;
+        soup_session_send_and_read_async(
+            session, message, G_PRIORITY_DEFAULT, nullptr,
+            +[](GObject* source, GAsyncResult* result, gpointer data) {
+                auto* p = static_cast<Pending*>(data);
+                p->bytes = soup_session_send_and_read_finish(SOUP_SESSION(source), result, nullptr);
+                p->done = true;
+            },
+            &pending);
+        EXPECT_TRUE(run_until([&] { return pending.done; }));
+        Response response;
+        response.status = soup_message_get_status(message);
+        if (pending.bytes) {
+            gsize size = 0;
+            const auto* data = static_cast<const char*>(g_bytes_get_data(pending.bytes, &size));
+            response.body.assign(data ? data : "", size);
+            g_bytes_unref(pending.bytes);
+        }
+        SoupMessageHeadersIter iter;
+        soup_message_headers_iter_init(&iter, soup_message_get_response_headers(message));
+        const char* name = nullptr;
+        const char* value = nullptr;
+        while (soup_message_headers_iter_next(&iter, &name, &value)) {
+            response.headers += std::string(name) + ": " + value + "\n";
+        }
+        g_object_unref(message);
+        return response;
+    }
+
+    // Opens a bridge socket and sends `text` on it; false when the handshake was refused.
+    bool open_socket_and_send(const std::string& path, const char* socket_origin, const char* socket_cookie,
+                              const char* text) {
+        SoupMessage* message =
+            soup_message_new("GET", ("http://127.0.0.1:" + std::to_string(port) + path).c_str());
+        if (socket_cookie) {
+            soup_message_headers_replace(soup_message_get_request_headers(message), "Cookie", socket_cookie);
+        }
+        struct Pending {
+            bool done = false;
+            SoupWebsocketConnection* socket = nullptr;
+        } pending;
+        soup_session_websocket_connect_async(
+            session, message, socket_origin, nullptr, G_PRIORITY_DEFAULT, nullptr,
+            +[](GObject* source, GAsyncResult* result, gpointer data) {
+                auto* p = static_cast<Pending*>(data);
+                p->socket = soup_session_websocket_connect_finish(SOUP_SESSION(source), result, nullptr);
+                p->done = true;
+            },
+            &pending);
+        EXPECT_TRUE(run_until([&] { return pending.done; }));
+        g_object_unref(message);
+        if (!pending.socket) return false;
+        sockets.push_back(pending.socket);
+        soup_websocket_connection_send_text(pending.socket, text);
+        return true;
+    }
+
+    // Lets any request that slipped through reach its command.
+    void settle() {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+        (void)run_until([&] { return std::chrono::steady_clock::now() > until; });
+    }
+
+    Runtime runtime;
+    std::shared_ptr<sim::SimWorld> world;
+    Platform platform;
+    SocketEvents events{runtime};
+    std::unique_ptr<Bridge> bridge;
+    std::unique_ptr<DevhostServer> server;
+    std::uint16_t port = 0;
+    SoupSession* session = nullptr;
+    std::vector<SoupWebsocketConnection*> sockets;
+};
+
+// A command and a sim control whose effect on the world is easy to see.
+constexpr const char* kClickThrough = R"({"id":1,"cmd":"set_click_through","args":{"ignore":true}})";
+constexpr const char* kBigMonitor = R"({"window":{"monitor":{"width":3840,"height":2160,"scale":2}}})";
+
+struct Credentials {
+    const char* name;
+    std::string query;                          // appended to the path
+    std::map<std::string, std::string> headers;  // Authorization, Origin, Cookie
+};
+
+TEST_F(DevhostSecurity, refused_requests_reach_no_command_and_no_control_and_reveal_no_token) {
+    const std::string bearer = std::string("Bearer ") + kToken;
+    std::string upper_token = kToken;
+    for (char& c : upper_token) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::vector<Credentials> refused = {
+        {"no token", "", {}},
+        {"wrong token", "?token=security-token-0123456789abcdeX", {}},
+        {"token in another case", "?token=" + upper_token, {}},
+        {"token with a suffix", std::string("?token=") + kToken + "0", {}},
+        {"empty bearer", "", {{"Authorization", "Bearer "}}},
+        {"wrong bearer", "", {{"Authorization", "Bearer security-token-0123456789abcdeX"}}},
+        {"only the page's cookie", "", {{"Cookie", cookie()}}},
+        {"right token, other site", "", {{"Authorization", bearer}, {"Origin", "http://evil.example"}}},
+        {"right token, look-alike site", "",
+         {{"Authorization", bearer}, {"Origin", "http://127.0.0.1." + std::to_string(port) + ".evil.example"}}},
+        {"right token, other port", "", {{"Authorization", bearer}, {"Origin", "http://127.0.0.1:1"}}},
+        {"right token, https origin", "", {{"Authorization", bearer}, {"Origin", "https://127.0.0.1:" +
+                                                                                 std::to_string(port)}}},
+        {"right token, opaque origin", "", {{"Authorization", bearer}, {"Origin", "null"}}},
+    };
+    const std::string invoke_body = R"({"cmd":"set_click_through","args":{"ignore":true}})";
+    const Json untouched = world->window->snapshot();
+
+    for (const auto& credentials : refused) {
+        SCOPED_TRACE(credentials.name);
+        const Response command = send("POST", "/invoke" + credentials.query, credentials.headers, invoke_body);
+        const Response control = send("POST", "/sim/scenario" + credentials.query, credentials.headers, kBigMonitor);
+        const Response page = send("GET", "/" + credentials.query,
+                                   credentials.headers.contains("Cookie") ? std::map<std::string, std::string>{}
+                                                                          : credentials.headers);
+        for (const Response* response : {&command, &control, &page}) {
+            EXPECT_TRUE(response->status == 401u || response->status == 403u) << response->status;
+            EXPECT_EQ(response->body.find(kToken), std::string::npos) << response->body;
+            EXPECT_EQ(response->headers.find(kToken), std::string::npos) << response->headers;
+        }
+
+        const auto header = credentials.headers.find("Origin");
+        const auto cookie_header = credentials.headers.find("Cookie");
+        const bool has_token = credentials.headers.contains("Authorization") &&
+                               credentials.headers.at("Authorization") == bearer;
+        // A browser sends the token on the socket's URL only; the handshake is
+        // tried with whatever else this case carries.
+        const std::string socket_query = has_token ? std::string("?token=") + kToken : credentials.query;
+        EXPECT_FALSE(open_socket_and_send(
+            "/bridge" + socket_query, header == credentials.headers.end() ? nullptr : header->second.c_str(),
+            cookie_header == credentials.headers.end() ? nullptr : cookie_header->second.c_str(), kClickThrough));
+    }
+    settle();
+    EXPECT_EQ(world->window->snapshot(), untouched);
+
+    // The same requests with the token from the page's own origin do act,
+    // so the unchanged world above is the refusal's doing.
+    const std::map<std::string, std::string> admitted{{"Authorization", bearer}, {"Origin", origin()}};
+    EXPECT_EQ(send("POST", "/invoke", admitted, invoke_body).status, 200u);
+    EXPECT_TRUE(world->window->pass_through());
+    EXPECT_EQ(send("POST", "/sim/scenario", admitted, kBigMonitor).status, 200u);
+    EXPECT_EQ(world->window->snapshot()["monitor"]["width"], 3840);
+}
+
+// Every address of this machine that is not loopback.
+std::vector<sockaddr_storage> outside_addresses() {
+    std::vector<sockaddr_storage> found;
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return found;
+    for (ifaddrs* entry = list; entry != nullptr; entry = entry->ifa_next) {
+        if (entry->ifa_addr == nullptr) continue;
+        const int family = entry->ifa_addr->sa_family;
+        if (family != AF_INET && family != AF_INET6) continue;
+        if (family == AF_INET &&
+            (ntohl(reinterpret_cast<sockaddr_in*>(entry->ifa_addr)->sin_addr.s_addr) >> 24) == 127) {
+            continue;
+        }
+        if (family == AF_INET6 && IN6_IS_ADDR_LOOPBACK(&reinterpret_cast<sockaddr_in6*>(entry->ifa_addr)->sin6_addr)) {
+            continue;
+        }
+        sockaddr_storage address{};
+        std::memcpy(&address, entry->ifa_addr, family == AF_INET ? sizeof(sockaddr_in) : sizeof(sockaddr_in6));
+        found.push_back(address);
+    }
+    freeifaddrs(list);
+    return found;
+}
+
+bool accepts_connection(sockaddr_storage address, std::uint16_t port) {
+    const int family = address.ss_family;
+    socklen_t length = sizeof(sockaddr_in);
+    if (family == AF_INET) {
+        reinterpret_cast<sockaddr_in*>(&address)->sin_port = htons(port);
+    } else {
+        reinterpret_cast<sockaddr_in6*>(&address)->sin6_port = htons(port);
+        length = sizeof(sockaddr_in6);
+    }
+    const int fd = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), length) == 0;
+    ::close(fd);
+    return connected;
+}
+
+TEST_F(DevhostSecurity, listens_on_loopback_only_whatever_the_environment_asks) {
+    // Names someone might reach for to widen the bind; none may have an effect.
+    const char* widening[] = {"TORVEL_DEVHOST_HOST", "TORVEL_DEVHOST_ADDRESS", "TORVEL_DEVHOST_BIND",
+                              "TORVEL_DEVHOST_LISTEN", "HOST", "BIND_ADDRESS"};
+    for (const char* name : widening) ::setenv(name, "0.0.0.0", 1);
+    DevhostServer widened(*bridge, events, std::nullopt);
+    auto bound = widened.listen(0, kToken);
+    for (const char* name : widening) ::unsetenv(name);
+    ASSERT_TRUE(bound) << bound.error();
+
+    EXPECT_EQ(widened.url(), "http://127.0.0.1:" + std::to_string(*bound) + "/?token=" + kToken);
+    for (const std::uint16_t listening : {port, *bound}) {
+        SCOPED_TRACE(listening);
+        for (const sockaddr_storage& address : outside_addresses()) {
+            char text[INET6_ADDRSTRLEN] = {};
+            const void* raw = address.ss_family == AF_INET
+                                  ? static_cast<const void*>(&reinterpret_cast<const sockaddr_in*>(&address)->sin_addr)
+                                  : static_cast<const void*>(&reinterpret_cast<const sockaddr_in6*>(&address)->sin6_addr);
+            inet_ntop(address.ss_family, raw, text, sizeof text);
+            EXPECT_FALSE(accepts_connection(address, listening)) << "reachable at " << text;
+        }
+        sockaddr_storage loopback{};
+        auto* ipv4 = reinterpret_cast<sockaddr_in*>(&loopback);
+        ipv4->sin_family = AF_INET;
+        ipv4->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_TRUE(accepts_connection(loopback, listening));
+    }
+}
+
+}  // namespace
+}  // namespace torvel::devhost

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Builds the host tests under AddressSanitizer + UndefinedBehaviorSanitizer
+# (build-asan/) and the concurrency tests (bridge, runtime, the command sweep
+# through the worker pool) under ThreadSanitizer (build-tsan/), and runs them
+# with CTest. The Linux port tests need real services and are left to
+# tests/services/run.sh. Exits non-zero when any build or test failed.
+set -uo pipefail
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+jobs="${TORVEL_JOBS:-$(nproc 2>/dev/null || echo 2)}"
+
+asan_targets=(core_tests sim_tests settings_tests system_tests media_tests notifications_tests prism_tests
+  productivity_tests devhost_tests command_sweep_tests fuzz_corpus_tests)
+tsan_targets=(core_tests command_sweep_tests)
+
+# Any sanitizer report ends the test with a failure; leaks count too.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+
+status=0
+
+# run_preset PRESET TARGET...: configures, builds the targets and runs their tests.
+run_preset() {
+  local preset="$1"
+  shift
+  local build="$root/build-$preset"
+  printf '\n----- %s: %s -----\n' "$preset" "$*"
+  if ! (cd "$root" && cmake --preset "$preset" >/dev/null); then
+    echo "configuring $preset failed" >&2
+    return 1
+  fi
+  if ! cmake --build "$build" -j "$jobs" --target "$@"; then
+    echo "building $preset failed" >&2
+    return 1
+  fi
+  # Only the targets built here run: every other suite is a "*_NOT_BUILT"
+  # placeholder in this folder.
+  ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$jobs" -E '_NOT_BUILT$'
+}
+
+run_preset asan "${asan_targets[@]}" || status=1
+run_preset tsan "${tsan_targets[@]}" || status=1
+
+if [ "$status" -eq 0 ]; then
+  echo "Sanitizer runs passed."
+else
+  echo "Sanitizer runs FAILED (see above)." >&2
+fi
+exit "$status"

@@ -1,0 +1,75 @@
+import { useEffect, useMemo, useRef } from 'react';
+import type { ListChangeAnnouncerFn } from '../../a11y';
+import {
+  NotificationBadge,
+  NotificationCard,
+  NotificationList,
+  useNotificationModel,
+  type NotificationHandle,
+  type NotificationRecord,
+} from '../../notifications';
+import type { PillNotificationListProps } from '../useNotificationActions';
+import type { PillCompactViews, PillNotificationsView } from '../pillTypes';
+
+export interface NotificationsWiring {
+  notifications: NotificationHandle;
+  /** The live list, the incoming notification and its phase, for the collapsed pill. */
+  view: PillNotificationsView;
+  /** The history, the access flag and the list view for the notifications tab's frame. */
+  list: PillNotificationListProps;
+  compactViews: Pick<PillCompactViews, 'notificationBadge' | 'notificationCard'>;
+}
+
+/**
+ * The user's notifications: the live list and its incoming card and badge in the collapsed pill, the
+ * notifications tab's list, and a spoken count whenever the live list grows or shrinks.
+ */
+export function useNotificationsWiring(options: { listChangeAnnouncer: ListChangeAnnouncerFn }): NotificationsWiring {
+  const notifications = useNotificationModel();
+  const { live, latest, phase, isNew, history, hasAccess, clearLatest, clearHistory, dismissNotification } = notifications;
+
+  const previous = useRef<readonly NotificationRecord[] | null>(null);
+  const { listChangeAnnouncer } = options;
+  useEffect(() => {
+    listChangeAnnouncer(live, previous.current, 'notification', 'notifications', 'notifications');
+    previous.current = live;
+  }, [live, listChangeAnnouncer]);
+
+  const view = useMemo<PillNotificationsView>(
+    () => ({ live, latest, phase, isNew, clearLatest }),
+    [live, latest, phase, isNew, clearLatest],
+  );
+  const list = useMemo<PillNotificationListProps>(
+    () => ({
+      history,
+      hasAccess,
+      dismiss: dismissNotification,
+      clearHistory,
+      renderList: (shown) => (
+        <NotificationList
+          notifications={shown.notifications}
+          hasAccess={shown.hasAccess}
+          onDismiss={shown.dismiss}
+          onActivate={shown.activate}
+        />
+      ),
+    }),
+    [history, hasAccess, dismissNotification, clearHistory],
+  );
+  const compactViews = useMemo<NotificationsWiring['compactViews']>(
+    () => ({
+      notificationBadge: (badge) => <NotificationBadge count={badge.count} appName={badge.appName} isNew={badge.isNew} />,
+      notificationCard: (card) => (
+        <NotificationCard
+          notification={card.notification}
+          phase={card.phase}
+          onDismiss={card.onDismiss}
+          onActivate={card.onActivate}
+        />
+      ),
+    }),
+    [],
+  );
+
+  return { notifications, view, list, compactViews };
+}
