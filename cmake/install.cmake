@@ -1,9 +1,12 @@
 # Desktop integration: the build settings the application reads, the layout a
 # Linux desktop expects (program, launcher entry, icons) and the Debian package.
 #
-#   cmake --install build --prefix /opt/torvel     # into any prefix
-#   cmake --build build --target package           # build/torvel_<version>_<arch>.deb
+#   cmake --install build --prefix /opt/torvel     # into any prefix (after building torvel)
+#   cmake --build build --target deb               # builds torvel, then build/torvel_<version>_<arch>.deb
 include(GNUInstallDirs)
+
+# Installing needs only the program, not the tests and tools of the build.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
 
 # The maker's home page, opened from the appearance settings.
 set(TORVEL_WEBSITE_URL "https://www.zentobrix.com/" CACHE STRING "The maker's home page the settings open in the browser")
@@ -49,3 +52,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hicolor-icon-theme")
 include(CPack)
+
+add_custom_target(deb
+  COMMAND "${CMAKE_CPACK_COMMAND}" -G DEB --config "${CMAKE_BINARY_DIR}/CPackConfig.cmake"
+  WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
+  COMMENT "Packaging TORVEL as a Debian package"
+  VERBATIM)
+add_dependencies(deb torvel)

@@ -47,22 +47,40 @@ summary() {
 
 ui() { (cd "$root/ui" && "$@"); }
 
+skip() {
+  names+=("$1")
+  results+=("SKIP  ($2)")
+}
+
 step "setup" "$root/scripts/setup.sh"
-step "build" "$root/scripts/build.sh"
 if [ "$failed" -ne 0 ]; then
   summary
   exit 1
 fi
+step "build" "$root/scripts/build.sh"
+built=$((1 - failed))
 
-step "host tests (ctest)" ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$jobs"
+# The UI's own checks need no build; everything else runs the built binaries.
+if [ "$built" -eq 1 ]; then
+  step "host tests (ctest)" ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$jobs"
+else
+  skip "host tests (ctest)" "build failed"
+fi
 step "ui unit tests (vitest)" ui npm test
 step "ui type check" ui npm run typecheck
 step "e2e type check" ui npx tsc --noEmit -p e2e
-step "real services" "$root/tests/services/run.sh" "$build"
-if [ -x "$root/tests/window/run.sh" ]; then
-  step "real window (Xvfb)" "$root/tests/window/run.sh" "$build"
+build_suites=("real services" "real window (Xvfb)" "end-to-end (Chromium + dev host)")
+if [ "$built" -eq 1 ]; then
+  step "real services" "$root/tests/services/run.sh" "$build"
+  if [ -x "$root/tests/window/run.sh" ]; then
+    step "real window (Xvfb)" "$root/tests/window/run.sh" "$build"
+  else
+    skip "real window (Xvfb)" "tests/window/run.sh not present"
+  fi
+  step "end-to-end (Chromium + dev host)" ui npm run e2e
+else
+  for name in "${build_suites[@]}"; do skip "$name" "build failed"; done
 fi
-step "end-to-end (Chromium + dev host)" ui npm run e2e
 
 summary
 exit "$failed"

@@ -2,9 +2,8 @@ import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { AnnouncerProvider } from './a11y';
 import { Localizer } from './i18n';
-import { PlacementRoot } from './pill';
+import { PillApp, PlacementRoot } from './pill';
 import './pill/interFont.css';
-import { PillApp } from './pill/wiring/PillApp';
 import { CrashRecoveryRoot } from './recovery';
 
 // The document's tree, outermost first: the crash recorder and its error boundary, the placement root, the

@@ -174,10 +174,10 @@ sleep 0.5
 import -window root "$shots/window-check.png"
 backdrop="$(pixel "$shots/window-check.png" 5 1075)"
 corner="$(pixel "$shots/window-check.png" 811 1)"
-centre="$(pixel "$shots/window-check.png" 960 60)"
+centre="$(pixel "$shots/window-check.png" 900 20)"
 [ "$corner" = "$backdrop" ] && [ "$backdrop" != "srgb(0,0,0)" ] \
   && pass "transparent around the pill (corner $corner = backdrop)" || fail "corner $corner, backdrop $backdrop"
-[ "$centre" = "srgb(0,160,0)" ] && pass "the page's content is drawn (centre $centre)" || fail "centre pixel $centre"
+[ "$centre" = "srgb(0,160,0)" ] && pass "the page's content is drawn (pill $centre)" || fail "pill pixel $centre"
 xdotool windowfocus "$window" 2>/dev/null || true
 sleep 0.3
 xdotool key --clearmodifiers alt+F4
@@ -230,8 +230,14 @@ if window="$(find_window "$app_pid")"; then
   backdrop="$(pixel "$shots/torvel.png" 5 1075)"
   convert "$shots/torvel.png" -crop "${w}x${h}+${x}+${y}" +repage "$work/torvel-window.png"
   # Count the window's pixels that show the backdrop and those the page drew.
+  # A pixel within 8 levels of the backdrop in every channel lets it show
+  # through (the pill's soft shadow darkens the backdrop by a level or two).
   read -r see_through drawn <<<"$(convert "$work/torvel-window.png" -depth 8 txt:- | awk -v b="$backdrop" '
-    NR > 1 { c = ($0 ~ "srgb\\(" substr(b, 6)) ? "b" : "d"; n[c]++ } END { print n["b"] + 0, n["d"] + 0 }')"
+    function near(p, q) { return (p - q <= 8 && q - p <= 8) }
+    BEGIN { gsub(/[^0-9,]/, "", b); split(b, k, ",") }
+    NR > 1 { s = $0; sub(/^[^(]*\(/, "", s); split(s, v, /[,)]/)
+             if (near(v[1], k[1]) && near(v[2], k[2]) && near(v[3], k[3])) n["b"]++; else n["d"]++ }
+    END { print n["b"] + 0, n["d"] + 0 }')"
   if [ "$see_through" -gt 0 ] && [ "$drawn" -gt 0 ]; then
     pass "torvel draws its content with the desktop showing through ($drawn drawn, $see_through transparent pixels)"
   else

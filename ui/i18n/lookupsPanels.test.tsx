@@ -75,12 +75,11 @@ describe('timer tab in Turkish', () => {
     expectNoUntranslatedText(container);
   });
 
-  // A started preset carries its English label into the running ring and the alert, where it is shown
-  // without a lookup. Expected to fail until the timer view looks the label up; then drop `.fails`.
-  it.fails.each([
+  // A started preset carries its English label into the running ring and the alert.
+  it.each([
     ['running', countdown({ label: 'Deep Work' })],
     ['finished', countdown({ label: 'Deep Work', isActive: false, isComplete: true, remainingSeconds: 0 })],
-  ])('%s with a preset label (known forgotten lookup)', (_, timer) => {
+  ])('%s with a preset label', (_, timer) => {
     const { container } = renderInTurkish(<TimerTabInTurkish timer={timer} />);
     expectNoUntranslatedText(container);
   });
@@ -151,7 +150,7 @@ describe('productivity tab in Turkish', () => {
     expectNoUntranslatedText(container);
     fireEvent.click(screen.getByRole('button', { name: 'Ajanda' }));
     fireEvent.change(screen.getByRole('textbox', { name: 'Etkinlik başlığı...' }), { target: { value: 'Sunum' } });
-    fireEvent.change(screen.getByLabelText('Başlat'), { target: { value: '2025-05-20T11:00' } });
+    fireEvent.change(screen.getByLabelText('Başlangıç zamanı'), { target: { value: '2025-05-20T11:00' } });
     fireEvent.change(screen.getByLabelText('Bitiş'), { target: { value: '2025-05-20T10:00' } });
     fireEvent.click(screen.getByRole('button', { name: 'Etkinlik ekle' }));
     expect(screen.getByText('Bir başlangıç ve bitiş saati seçin; bitiş, başlangıçtan sonra olmalı.')).toBeInTheDocument();

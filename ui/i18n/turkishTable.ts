@@ -286,7 +286,10 @@ export const TURKISH_TABLE: ReadonlyArray<readonly [string, string]> = [
  * Texts the views came to need after the table above was settled. They are looked up the same way; keep
  * each one here until it has a place in the table.
  */
-export const TURKISH_VIEW_TEXTS: ReadonlyArray<readonly [string, string]> = [['End', 'Bitiş']];
+export const TURKISH_VIEW_TEXTS: ReadonlyArray<readonly [string, string]> = [
+  ['End', 'Bitiş'],
+  ['Start time', 'Başlangıç zamanı'],
+];
 
 // A Map rather than an object literal, so that a text such as "constructor" finds no inherited member.
 const kTurkish: ReadonlyMap<string, string> = new Map([...TURKISH_TABLE, ...TURKISH_VIEW_TEXTS]);

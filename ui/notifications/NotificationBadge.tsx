@@ -33,7 +33,8 @@ export function NotificationBadge({ count, appName, isNew }: NotificationBadgePr
           initial={badge.initial}
           animate={isNew ? { ...badge.animate, scale: [1, 1.15, 1] } : badge.animate}
           exit={badge.exit}
-          transition={badge.transition}
+          // A spring can only run between two values, so the three-step pulse gets a timed curve of its own.
+          transition={isNew ? { ...badge.transition, scale: { duration: 0.6, ease: 'easeInOut' } } : badge.transition}
         >
           <span className="notif-badge__app" style={{ background: appIdentityColor(appName).solid }} aria-hidden="true">
             {appName.charAt(0).toUpperCase()}

@@ -271,9 +271,9 @@ export function PillShell(props: PillShellProps) {
   const renderers: PillTabRenderers = { notifications: renderNotificationsTab, ...props.tabs };
 
   const name = expanded
-    ? t('TORVEL Vaskelin - Expanded').replace('TORVEL', appearance.brandDisplayName)
+    ? t('TORVEL Vaskelin - Expanded').replace('TORVEL', () => appearance.brandDisplayName)
     : marker
-      ? t('TORVEL, click to open').replace('TORVEL', appearance.brandDisplayName)
+      ? t('TORVEL, click to open').replace('TORVEL', () => appearance.brandDisplayName)
       : collapsedName({ t, brand: appearance.brandDisplayName, clock: clocks.compact, timer, liveCount: live.length, battery });
 
   const dot = bootPhase === 'dot';

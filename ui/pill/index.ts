@@ -1,7 +1,9 @@
 // The pill: its model, shell, placement and panel. See pillTypes.ts for the props the shell takes and
 // pillStateMachine.ts for the content-queue API the timer, media and notification producers call.
+// PillApp (wiring/) is the pill with every feature model, one hook per feature coupling; main.tsx mounts it.
 
 export { PillShell } from './PillShell';
+export { PillApp } from './wiring/PillApp';
 export { collapsedName } from './pillName';
 export type { PillShellProps } from './PillShell';
 export { PlacementRoot, FULLSCREEN_SLIDE_PX } from './PlacementRoot';

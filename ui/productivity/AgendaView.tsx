@@ -80,7 +80,7 @@ export function AgendaView({ events, actions, t, locale }: AgendaViewProps) {
             type="datetime-local"
             required
             value={start}
-            aria-label={t('Start')}
+            aria-label={t('Start time')}
             aria-describedby={error ? errorId : undefined}
             onChange={(event) => setStart(event.target.value)}
           />

@@ -162,7 +162,7 @@ describe('notes', () => {
 describe('agenda', () => {
   function fillEvent(title: string, start: string, end: string) {
     type('Event title...', title);
-    fireEvent.change(screen.getByLabelText('Start'), { target: { value: start } });
+    fireEvent.change(screen.getByLabelText('Start time'), { target: { value: start } });
     fireEvent.change(screen.getByLabelText('End'), { target: { value: end } });
   }
 

@@ -36,7 +36,7 @@ export function TimerTab(props: TimerTabProps) {
     <div className="timer-tab">
       <AnimatePresence mode="popLayout" initial={false}>
         {timer.isComplete ? (
-          <AlertView key="alert" label={timer.label} onDismiss={props.onDismiss} t={props.t ?? identity} />
+          <AlertView key="alert" label={(props.t ?? identity)(timer.label)} onDismiss={props.onDismiss} t={props.t ?? identity} />
         ) : timer.isActive ? (
           <RunningForm key="running" {...props} />
         ) : (
@@ -129,9 +129,9 @@ function RunningForm(props: TimerTabProps) {
   const { timer } = props;
   return (
     <motion.div className="timer-running" initial={{ opacity: 0 }} animate={{ opacity: 1 }} exit={{ opacity: 0 }}>
-      <TimerRing progress={props.progress} isPaused={timer.isPaused} label={timer.label}>
+      <TimerRing progress={props.progress} isPaused={timer.isPaused} label={t(timer.label)}>
         <span className="timer-running__time">{props.formatTime(timer.remainingSeconds)}</span>
-        <span className="timer-running__label">{timer.label}</span>
+        <span className="timer-running__label">{t(timer.label)}</span>
       </TimerRing>
       <div className="timer-running__controls" role="group" aria-label={t('Timer controls')}>
         {timer.isPaused ? (

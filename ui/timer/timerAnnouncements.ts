@@ -15,8 +15,8 @@ export function timerAnnouncements(
 ): TimerAnnouncement[] {
   const spoken: TimerAnnouncement[] = [];
   if (previous.isActive !== next.isActive) {
-    if (next.isActive) spoken.push({ message: `${t('Timer started:')} ${next.label}`, priority: 'polite' });
-    else if (next.isComplete) spoken.push({ message: `${t('Timer completed:')} ${next.label}`, priority: 'assertive' });
+    if (next.isActive) spoken.push({ message: `${t('Timer started:')} ${t(next.label)}`, priority: 'polite' });
+    else if (next.isComplete) spoken.push({ message: `${t('Timer completed:')} ${t(next.label)}`, priority: 'assertive' });
     else if (!next.isPaused) spoken.push({ message: t('Timer stopped'), priority: 'polite' });
   }
   if (previous.isPaused !== next.isPaused) {

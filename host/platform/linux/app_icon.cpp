@@ -40,7 +40,18 @@ std::optional<ApplicationIcon> find_application_icon() {
             }
         }
     }
-    if (found) gtk_window_set_default_icon_name(kIconName);
+    if (!found) return found;
+    // The default reaches windows made from now on; the overlay window may
+    // already be on screen, so the windows without an icon of their own get it too.
+    gtk_window_set_default_icon_name(kIconName);
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* item = windows; item != nullptr; item = item->next) {
+        GtkWindow* window = GTK_WINDOW(item->data);
+        if (gtk_window_get_icon(window) == nullptr && gtk_window_get_icon_name(window) == nullptr) {
+            gtk_window_set_icon_name(window, kIconName);
+        }
+    }
+    g_list_free(windows);
     return found;
 }
 

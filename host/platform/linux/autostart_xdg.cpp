@@ -54,7 +54,7 @@ PlatformResult<std::string> entry_text(const std::filesystem::path& executable) 
     }
     GKeyFile* file = g_key_file_new();
     g_key_file_set_string(file, kGroup, "Type", "Application");
-    g_key_file_set_string(file, kGroup, "Version", "1.5");
+    g_key_file_set_string(file, kGroup, "Version", "1.4");
     g_key_file_set_string(file, kGroup, "Name", "TORVEL");
     g_key_file_set_string(file, kGroup, "Comment", "Launch TORVEL when you log in");
     g_key_file_set_string(file, kGroup, "Exec", exec_value(program).c_str());

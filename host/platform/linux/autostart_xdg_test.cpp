@@ -110,7 +110,20 @@ TEST_F(XdgAutostartTest, a_path_with_reserved_characters_is_quoted_so_the_deskto
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(port(c.program)->enable().has_value()) << c.program;
-        EXPECT_EQ(read_exec(), c.exec) << c.program;
+        const std::string exec = read_exec();
+        EXPECT_EQ(exec, c.exec) << c.program;
+        // What the desktop runs: field codes undone ("%%" is "%"), then split as a command line.
+        std::string command;
+        for (std::size_t i = 0; i < exec.size(); ++i) {
+            command += exec[i];
+            if (exec[i] == '%' && i + 1 < exec.size() && exec[i + 1] == '%') ++i;
+        }
+        gint argc = 0;
+        gchar** argv = nullptr;
+        ASSERT_TRUE(g_shell_parse_argv(command.c_str(), &argc, &argv, nullptr)) << exec;
+        EXPECT_EQ(argc, 1) << exec;
+        EXPECT_STREQ(argv[0], c.program);
+        g_strfreev(argv);
     }
 }
 

@@ -14,6 +14,7 @@ async function run() {
   report.emit = await outcome(invoke('emit_check_event', { payload: eventPayload }));
   const event = await Promise.race([received, new Promise((r) => setTimeout(() => r(null), 3000))]);
   report.eventName = event?.name ?? null;
+  report.eventPayload = event?.payload ?? null;
   report.eventPayloadMatches = JSON.stringify(event?.payload) === JSON.stringify(eventPayload);
 
   report.scale = await outcome(invoke('get_scale_factor'));

@@ -1,6 +1,7 @@
 import { fireEvent, screen, within } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { PRODUCTIVITY_STORAGE_KEY } from '../../productivity';
+import { LANGUAGE_STORAGE_KEY } from '../../i18n';
 import { ACTION_MODE_KEY } from '../../prism';
 import { defaultSettings } from '../../settings';
 import { advance, renderApp } from './renderApp';
@@ -72,6 +73,34 @@ describe('timer coupling', () => {
     expect(pill()).toHaveAccessibleName(/^TORVEL\. \d\d:\d\d\.$/);
     expect(screen.queryByText('Done!')).not.toBeInTheDocument();
     expect(queue()).toEqual([]);
+  });
+});
+
+describe('panel', () => {
+  it('keeps focus inside the open panel and gives it back to the pill when it collapses', async () => {
+    await renderApp();
+    pill().focus();
+    await expand();
+    const region = screen.getByRole('region', { name: 'TORVEL expanded content' });
+    expect(region).toContainElement(document.activeElement as HTMLElement);
+    // Tab from the last control wraps to the first instead of leaving the panel.
+    const controls = within(region).getAllByRole('button');
+    const last = region.querySelectorAll<HTMLElement>('button:not([disabled]), input:not([disabled]), [tabindex="0"]');
+    last[last.length - 1]!.focus();
+    fireEvent.keyDown(last[last.length - 1]!, { key: 'Tab' });
+    expect(document.activeElement).toBe(controls[0]);
+    await collapse();
+    expect(document.activeElement).toBe(pill());
+  });
+
+  it('hands the localiser to the shell and every tab view', async () => {
+    window.localStorage.setItem(LANGUAGE_STORAGE_KEY, 'tr');
+    const { spoken } = await renderApp();
+    await openTab('Verimlilik modülü');
+    expect(spoken).toContain('Geçildi: Verimlilik sekmesi');
+    fireEvent.click(screen.getByRole('tab', { name: 'Zamanlayıcı modülü' }));
+    await advance(500);
+    expect(within(panel()).getByText('Zamanlayıcıyı Başlat')).toBeInTheDocument();
   });
 });
 
@@ -255,6 +284,13 @@ describe('settings tab', () => {
     await advance(500);
     expect(host.calls.filter((c) => c.cmd === 'set_autostart_enabled').map((c) => c.args)).toEqual([{ enabled: true }]);
     expect(within(panel()).getByRole('button', { name: 'Start with Windows: enabled' })).toBeInTheDocument();
+
+    // The monitor polls only while the tab shows.
+    fireEvent.click(screen.getByRole('tab', { name: 'Timer module' }));
+    await advance(500);
+    const polls = host.calls.filter((c) => c.cmd === 'get_system_stats').length;
+    await advance(10000);
+    expect(host.calls.filter((c) => c.cmd === 'get_system_stats')).toHaveLength(polls);
   });
 });
 
@@ -287,6 +323,36 @@ describe('Prism coupling', () => {
     expect(host.calls.filter((c) => c.cmd === 'set_system_volume').map((c) => c.args)).toEqual([{ level: 30 }]);
     await collapse();
     expect(pill()).toHaveAccessibleName(/Timer 24:59 remaining\.$/);
+  });
+
+  it('sends the other features\' live state with an overview question', async () => {
+    const chat = vi.fn((_args: { request: { contextBlocks: Array<{ kind: string; content: string }> } }) => ({
+      reply: 'All calm.',
+    }));
+    const { host } = await renderApp({
+      ...mediaAnswers('Blue'),
+      get_notifications: () => [info(7, 'Lunch?')],
+      prism_chat: chat,
+      get_foreground_app: () => ({ title: 'Editor', processName: 'code', available: true }),
+    });
+    host.emit('workflow-action', { id: 'quick_add_task', args: { title: 'Call Ada' }, source: 'tray', timestamp: 1 });
+    await advance(5000);
+    fireEvent.click(screen.getByRole('tab', { name: 'Prism AI assistant' }));
+    await advance(500);
+    fireEvent.change(within(panel()).getByRole('textbox', { name: 'Ask Prism...' }), {
+      target: { value: "what's going on?" },
+    });
+    fireEvent.click(within(panel()).getByRole('button', { name: 'Send' }));
+    await advance(500);
+
+    const blocks = Object.fromEntries(
+      chat.mock.calls[0]![0].request.contextBlocks.map((b) => [b.kind, JSON.parse(b.content)]),
+    );
+    expect(blocks.media).toEqual({ isPlaying: true, title: 'Blue', artist: 'Nadia', album: null, appName: 'spotify' });
+    expect(blocks.notifications_redacted).toEqual({ count: 1, recent: [{ appName: 'Chat', title: 'Lunch?' }] });
+    expect(blocks.settings).toMatchObject({ volume: { level: 40, isMuted: false }, brightness: { level: 70, isSupported: true }, autoStartEnabled: false });
+    expect(blocks.battery).toEqual({ percent: 80, isCharging: false, isBatterySaver: false, hasBattery: false });
+    expect(blocks.productivity).toEqual({ taskCount: 1, completedTaskCount: 0, noteCount: 0, upcomingEventCount: 0 });
   });
 
   it('opens the settings tab from the missing-key banner', async () => {
