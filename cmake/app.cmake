@@ -95,3 +95,4 @@ if(TORVEL_BUILD_TESTS)
   set_target_properties(torvel-window-check PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
 endif()
 include(cmake/install.cmake)
+add_subdirectory(bench EXCLUDE_FROM_ALL)  # benchmark binaries, built by bench/run.sh

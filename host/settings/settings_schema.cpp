@@ -55,6 +55,8 @@ std::string wrong_type(const Json& value, FieldKind kind) {
 
 }  // namespace
 
+SchemaNode::SchemaNode() = default;
+
 const SchemaNode* SchemaNode::child(std::string_view key) const {
     for (const auto& [name, node] : children) {
         if (name == key) return &node;

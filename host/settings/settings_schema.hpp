@@ -17,6 +17,11 @@ namespace torvel {
 enum class FieldKind { boolean, string, u32, f64, group };
 
 struct SchemaNode {
+    // Declared here and defaulted in the source file: an implicit constructor
+    // would be checked while the node's own type is still being completed
+    // (through the children), which clang refuses.
+    SchemaNode();
+
     FieldKind kind = FieldKind::group;
     std::vector<std::pair<std::string_view, SchemaNode>> children;
 

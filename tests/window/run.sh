@@ -45,17 +45,13 @@ for binary in torvel torvel-window-check; do
   [ -x "$build/$binary" ] || { echo "[window] $build/$binary was not built" >&2; exit 1; }
 done
 
-# A private display: the first free number from 80 on.
-display=""
-for n in $(seq 80 250); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "[window] no free X display number" >&2; exit 1; }
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# A private display; Xvfb picks a free number itself and says which.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 track_pid $!
-export DISPLAY="$display"
-for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || { echo "[window] Xvfb did not start" >&2; exit 1; }
+for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "[window] Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+DISPLAY=":$(head -n 1 "$work/display")"
+export DISPLAY
 # Without a compositor transparent pixels read black; with it they show the
 # root backdrop (a flat grey), which the checks compare against.
 xcompmgr >"$work/xcompmgr.log" 2>&1 &

@@ -20,9 +20,16 @@ class FakeDesktop {
 public:
     FakeDesktop() {
         m_connection = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(m_connection) != 0) return;
         m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
     }
+
+    [[nodiscard]] bool connected() const { return xcb_connection_has_error(m_connection) == 0; }
     ~FakeDesktop() {
+        if (!connected()) {
+            xcb_disconnect(m_connection);
+            return;
+        }
         set_active(XCB_WINDOW_NONE);
         for (auto window : m_windows) xcb_destroy_window(m_connection, window);
         sync();
@@ -32,6 +39,7 @@ public:
     xcb_atom_t atom(const char* name) {
         auto cookie = xcb_intern_atom(m_connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
         auto* reply = xcb_intern_atom_reply(m_connection, cookie, nullptr);
+        if (reply == nullptr) return XCB_ATOM_NONE;
         const xcb_atom_t value = reply->atom;
         std::free(reply);
         return value;
@@ -97,6 +105,7 @@ bool have_display() {
 TEST(X11ActiveWindow, reads_the_active_windows_identity_and_outer_size) {
     if (!have_display()) GTEST_SKIP() << "needs tests/services/run.sh (a private X display)";
     FakeDesktop desktop;
+    ASSERT_TRUE(desktop.connected()) << "cannot reach the X display";
     const auto window = desktop.create(1278, 690);
     desktop.set_text(window, desktop.atom("_NET_WM_NAME"), desktop.atom("UTF8_STRING"), "Café — Player ✓");
     desktop.set_text(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, std::string("mpv\0Mpv\0", 8));
@@ -148,6 +157,7 @@ TEST(X11ActiveWindow, full_screen_test_over_real_window_properties) {
         {"one pixel short", 1727, 972, {"_NET_WM_STATE_FULLSCREEN"}, {}, false, false},
     };
     FakeDesktop desktop;
+    ASSERT_TRUE(desktop.connected()) << "cannot reach the X display";
     const auto window = desktop.create(100, 100);
     desktop.set_active(window);
     for (const auto& c : cases) {

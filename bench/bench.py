@@ -1,0 +1,574 @@
+"""TORVEL's benchmarks, side by side in one run (started by bench/run.sh).
+
+Everything runs on a private X display (Xvfb) with a compositor (xcompmgr) and
+a private session bus; every process started here is stopped by its pid at
+the end. TORVEL runs on the simulated platform, so nothing live happens, with
+a fresh data folder. The figures:
+
+  idle     each subject alone for 60 s after it settled: CPU time and PSS
+           summed over its process and every descendant (the WebKit network
+           and web processes, the sandbox helpers);
+  start-up exec -> first drawn pill (a pixel watcher on the screen) for TORVEL,
+           exec -> page load for the floor, alternating, median of the rounds;
+  bridge   round trips through the real page-to-host transport, timed by a
+           bench page inside the real window (torvel-bench-bridge);
+  soak     the application with every polling scheduler at its active interval
+           (torvel-soak): PSS after 1 minute and after N minutes.
+"""
+
+from __future__ import annotations
+
+import argparse
+import json
+import os
+import platform
+import re
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from dataclasses import dataclass, field
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+ROOT = HERE.parent
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+
+# The screen the window shell and the watcher agree on: the pill sits at the
+# top centre of a 1920 x 1080 primary monitor.
+SCREEN = (1920, 1080)
+PILL_AREA = (960 - 240, 0, 480, 140)
+# The boot dot alone is a few hundred pixels; any drawn surface counts.
+PILL_MIN_PIXELS = 40
+
+TARGETS = {
+    "idle_cpu_percent": 0.5,
+    "pss_ratio": 1.1,
+    "pss_mb": 150.0,
+    "startup_ratio": 1.1,
+    "bridge_median_ms": 1.0,
+    "soak_growth_mb": 5.0,
+}
+
+
+def log(message: str) -> None:
+    print(f"[bench] {message}", file=sys.stderr, flush=True)
+
+
+def load_average() -> float:
+    return float(Path("/proc/loadavg").read_text().split()[0])
+
+
+# ---------------------------------------------------------------- processes
+
+
+def _stat_fields(pid: int) -> list[str] | None:
+    try:
+        text = Path(f"/proc/{pid}/stat").read_text()
+    except OSError:
+        return None
+    # The command name may hold spaces and parentheses; the fields after it do not.
+    return text[text.rindex(")") + 2 :].split()
+
+
+def process_tree(root: int) -> list[int]:
+    """The root and every descendant alive now."""
+    children: dict[int, list[int]] = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        fields = _stat_fields(int(entry))
+        if fields is None:
+            continue
+        children.setdefault(int(fields[1]), []).append(int(entry))
+    tree, pending = [], [root]
+    while pending:
+        pid = pending.pop()
+        if _stat_fields(pid) is None:
+            continue
+        tree.append(pid)
+        pending.extend(children.get(pid, []))
+    return tree
+
+
+def cpu_ticks(pids: list[int]) -> dict[tuple[int, str], int]:
+    """User + system clock ticks by (pid, start time), so a reused pid never mixes in."""
+    ticks = {}
+    for pid in pids:
+        fields = _stat_fields(pid)
+        if fields is not None:
+            ticks[(pid, fields[19])] = int(fields[11]) + int(fields[12])
+    return ticks
+
+
+def pss_kb(pids: list[int]) -> int:
+    total = 0
+    for pid in pids:
+        try:
+            text = Path(f"/proc/{pid}/smaps_rollup").read_text()
+        except OSError:
+            continue
+        match = re.search(r"^Pss:\s+(\d+) kB", text, re.MULTILINE)
+        if match:
+            total += int(match.group(1))
+    return total
+
+
+def process_names(pids: list[int]) -> list[str]:
+    names = []
+    for pid in pids:
+        try:
+            names.append(Path(f"/proc/{pid}/comm").read_text().strip())
+        except OSError:
+            pass
+    return names
+
+
+class CpuMeter:
+    """CPU time of a process tree (and of the display server) over a span of wall time."""
+
+    def __init__(self, root: int, display_pids: list[int]):
+        self.root = root
+        self.display_pids = display_pids
+        self.start_wall = time.monotonic()
+        self.start_tree = cpu_ticks(process_tree(root))
+        self.start_display = cpu_ticks(display_pids)
+        self.start_load = load_average()
+
+    @staticmethod
+    def _delta(start: dict, end: dict) -> int:
+        return sum(value - start.get(key, 0) for key, value in end.items())
+
+    def stop(self) -> dict:
+        wall = time.monotonic() - self.start_wall
+        tree = process_tree(self.root)
+        used = self._delta(self.start_tree, cpu_ticks(tree)) / CLOCK_TICKS
+        display = self._delta(self.start_display, cpu_ticks(self.display_pids)) / CLOCK_TICKS
+        return {
+            "seconds": wall,
+            "cpu_percent": 100.0 * used / wall,
+            "display_cpu_percent": 100.0 * display / wall,
+            "pss_kb": pss_kb(tree),
+            "processes": process_names(tree),
+            "load": (self.start_load + load_average()) / 2,
+        }
+
+
+# ------------------------------------------------------------------ session
+
+
+@dataclass
+class Session:
+    """A private display, compositor and session bus, and every process started on them."""
+
+    work: Path
+    env: dict = field(default_factory=dict)
+    tracked: list = field(default_factory=list)
+    display_pids: list = field(default_factory=list)
+
+    def track(self, process: subprocess.Popen) -> subprocess.Popen:
+        self.tracked.append(process)
+        return process
+
+    def start(self) -> None:
+        display = next(
+            (f":{n}" for n in range(80, 250) if not Path(f"/tmp/.X{n}-lock").exists()
+             and not Path(f"/tmp/.X11-unix/X{n}").exists()),
+            None,
+        )
+        if display is None:
+            raise RuntimeError("no free X display number")
+        width, height = SCREEN
+        xvfb = self.track(subprocess.Popen(
+            ["Xvfb", display, "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp"],
+            stdout=subprocess.DEVNULL, stderr=open(self.work / "xvfb.log", "w")))
+        self.env = dict(os.environ)
+        self.env.update(DISPLAY=display, NO_AT_BRIDGE="1")
+        for _ in range(100):
+            if subprocess.run(["xdpyinfo"], env=self.env, capture_output=True).returncode == 0:
+                break
+            time.sleep(0.1)
+        else:
+            raise RuntimeError("Xvfb did not start")
+        compositor = self.track(subprocess.Popen(["xcompmgr"], env=self.env, stdout=subprocess.DEVNULL,
+                                                 stderr=open(self.work / "xcompmgr.log", "w")))
+        self.display_pids = [xvfb.pid, compositor.pid]
+        time.sleep(0.5)
+
+        config = self.work / "session.conf"
+        config.write_text(f"""<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path={self.work}/bus</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*"/><allow receive_sender="*"/><allow own="*"/>
+  </policy>
+</busconfig>
+""")
+        bus = self.track(subprocess.Popen(
+            ["dbus-daemon", f"--config-file={config}", "--nofork", "--print-address=1"],
+            stdout=subprocess.PIPE, text=True))
+        self.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
+        log(f"display {display}, compositor and session bus up")
+
+    def launch(self, argv: list[str], log_name: str, **extra_env) -> subprocess.Popen:
+        env = dict(self.env)
+        env.update(extra_env)
+        return self.track(subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL,
+                                           stdout=open(self.work / log_name, "w"), stderr=subprocess.STDOUT))
+
+    def stop(self, process: subprocess.Popen) -> None:
+        """Stops a process started here, then whatever it started that is still alive."""
+        if process.poll() is None:
+            tree = process_tree(process.pid)
+            process.terminate()
+            try:
+                process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+            deadline = time.monotonic() + 5
+            for pid in tree[1:]:
+                while _stat_fields(pid) is not None and time.monotonic() < deadline:
+                    time.sleep(0.05)
+                if _stat_fields(pid) is not None:
+                    try:
+                        os.kill(pid, signal.SIGKILL)
+                    except OSError:
+                        pass
+        if process in self.tracked:
+            self.tracked.remove(process)
+
+    def teardown(self) -> None:
+        for process in reversed(list(self.tracked)):
+            self.stop(process)
+
+
+def wait_for_line(path: Path, pattern: str, timeout: float, process: subprocess.Popen | None = None) -> re.Match:
+    regex = re.compile(pattern, re.MULTILINE)
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        match = regex.search(path.read_text(errors="replace")) if path.exists() else None
+        if match:
+            return match
+        if process is not None and process.poll() is not None:
+            raise RuntimeError(f"{path.name}: the process ended (exit {process.returncode}) before /{pattern}/")
+        time.sleep(0.02)
+    raise RuntimeError(f"{path.name}: no /{pattern}/ within {timeout:.0f} s")
+
+
+# ----------------------------------------------------------------- subjects
+
+
+@dataclass
+class Subjects:
+    build: Path
+    torvel: Path
+    floor: Path
+    bridge: Path
+    soak: Path
+    watcher: Path
+    conky_config: Path = HERE / "conky" / "conky.conf"
+
+
+def start_torvel(session: Session, subjects: Subjects, name: str, appdata: Path, binary: Path | None = None,
+                 **extra_env) -> subprocess.Popen:
+    appdata.mkdir(parents=True, exist_ok=True)
+    return session.launch([str(binary or subjects.torvel)], f"{name}.log", APPDATA=str(appdata),
+                          TORVEL_PLATFORM="sim", **extra_env)
+
+
+def start_floor(session: Session, subjects: Subjects, name: str, appdata: Path) -> subprocess.Popen:
+    appdata.mkdir(parents=True, exist_ok=True)
+    return session.launch([str(subjects.floor)], f"{name}.log", APPDATA=str(appdata))
+
+
+def start_conky(session: Session, subjects: Subjects, name: str) -> subprocess.Popen:
+    return session.launch(["conky", "-c", str(subjects.conky_config)], f"{name}.log")
+
+
+def measure_idle(session: Session, subjects: Subjects, seconds: float, settle: float) -> dict:
+    """Each subject alone: started, given time to settle, then measured for `seconds`."""
+    results = {}
+    starters = {
+        "torvel": lambda: start_torvel(session, subjects, "idle-torvel", session.work / "idle-torvel"),
+        "floor": lambda: start_floor(session, subjects, "idle-floor", session.work / "idle-floor"),
+        "conky": lambda: start_conky(session, subjects, "idle-conky"),
+    }
+    for name, starter in starters.items():
+        process = starter()
+        time.sleep(settle)
+        if process.poll() is not None:
+            raise RuntimeError(f"{name} ended during start-up (exit {process.returncode}); "
+                               f"see {session.work}/idle-{name}.log")
+        meter = CpuMeter(process.pid, session.display_pids)
+        time.sleep(seconds)
+        results[name] = meter.stop()
+        session.stop(process)
+        figure = results[name]
+        log(f"idle {name}: {figure['cpu_percent']:.2f} % CPU, {figure['pss_kb'] / 1024:.1f} MB PSS "
+            f"over {', '.join(figure['processes'])} (load {figure['load']:.1f})")
+        time.sleep(1)
+    return results
+
+
+def _start_watcher(session: Session, subjects: Subjects, frame: Path) -> subprocess.Popen:
+    x, y, width, height = PILL_AREA
+    watcher = session.track(subprocess.Popen(
+        [str(subjects.watcher), str(x), str(y), str(width), str(height), str(PILL_MIN_PIXELS), "60", str(frame)],
+        env=session.env, stdout=subprocess.PIPE, text=True))
+    if watcher.stdout.readline().strip() != "ready":
+        raise RuntimeError("the pixel watcher did not start")
+    return watcher
+
+
+def startup_once(session: Session, subjects: Subjects, name: str, round_index: int) -> tuple[float, float]:
+    frame = session.work / f"startup-{name}-{round_index}.ppm"
+    # The watcher runs for both, so both start under the same extra load.
+    watcher = _start_watcher(session, subjects, frame)
+    load = load_average()
+    started = time.time_ns()
+    if name == "torvel":
+        process = start_torvel(session, subjects, f"startup-torvel-{round_index}", session.work / "startup-torvel")
+        line = watcher.stdout.readline().split()
+        if not line or line[0] != "painted":
+            raise RuntimeError(f"TORVEL drew no pill within 60 s (watcher: {' '.join(line)})")
+        finished = int(line[1])
+    else:
+        process = start_floor(session, subjects, f"startup-floor-{round_index}", session.work / "startup-floor")
+        match = wait_for_line(session.work / f"startup-floor-{round_index}.log",
+                              r"^\[TORVEL\] floor page loaded at (\d+)$", 60, process)
+        finished = int(match.group(1))
+    session.stop(watcher)
+    session.stop(process)
+    elapsed = (finished - started) / 1e6
+    log(f"start-up {name} round {round_index}: {elapsed:.0f} ms (load {load:.1f})")
+    return elapsed, load
+
+
+def measure_startup(session: Session, subjects: Subjects, rounds: int) -> dict:
+    """Alternating rounds after one unmeasured warm-up of each (a warm disk cache, as at a usual log-in)."""
+    times = {"torvel": [], "floor": []}
+    loads = []
+    for round_index in range(rounds + 1):
+        for name in ("floor", "torvel"):
+            elapsed, load = startup_once(session, subjects, name, round_index)
+            if round_index > 0:
+                times[name].append(elapsed)
+                loads.append(load)
+            time.sleep(1)
+    return {name: {"median_ms": statistics.median(values), "runs_ms": values} for name, values in times.items()} | {
+        "load": statistics.mean(loads)}
+
+
+def measure_bridge(session: Session, subjects: Subjects) -> dict:
+    appdata = session.work / "bridge"
+    process = start_torvel(session, subjects, "bridge", appdata, binary=subjects.bridge)
+    load = load_average()
+    match = wait_for_line(session.work / "bridge.log", r"^\[TORVEL\] bench-bridge (\{.*\})$", 300, process)
+    load = (load + load_average()) / 2
+    session.stop(process)
+    report = json.loads(match.group(1))
+    if "error" in report:
+        raise RuntimeError(f"the bridge page failed: {report['error']}")
+    report["load"] = load
+    main, worker = report["main"], report["worker"]
+    log(f"bridge: main median {main['medianMs']:.3f} ms, p99 {main['p99Ms']:.3f} ms; "
+        f"1000 worker commands {worker['total']['medianMs']:.0f} ms (timer step {report['resolutionMs']} ms, "
+        f"load {load:.1f})")
+    return report
+
+
+def measure_soak(session: Session, subjects: Subjects, minutes: int) -> dict:
+    appdata = session.work / "soak"
+    process = start_torvel(session, subjects, "soak", appdata, binary=subjects.soak,
+                           TORVEL_SIM_SCENARIO=str(HERE / "soak" / "scenario.json"))
+    started = time.monotonic()
+    meter = CpuMeter(process.pid, session.display_pids)
+    samples = []
+    loads = []
+    for minute in range(1, minutes + 1):
+        time.sleep(max(0.0, started + 60 * minute - time.monotonic()))
+        if process.poll() is not None:
+            raise RuntimeError(f"the soak process ended after {minute - 1} min (exit {process.returncode})")
+        pss = pss_kb(process_tree(process.pid))
+        samples.append(pss)
+        loads.append(load_average())
+        log(f"soak minute {minute}: {pss / 1024:.1f} MB PSS (load {loads[-1]:.1f})")
+    cpu = meter.stop()
+    session.stop(process)
+    pinned = len(re.findall(r"\[bench\] polling pinned at", (session.work / "soak.log").read_text(errors="replace")))
+    if pinned == 0:
+        raise RuntimeError("the soak UI did not report its pinned schedulers; is torvel-soak up to date?")
+    return {
+        "minutes": minutes,
+        "pss_kb": samples,
+        "growth_kb": samples[-1] - samples[0],
+        "cpu_percent": cpu["cpu_percent"],
+        "pinned_schedulers": pinned,
+        "load": statistics.mean(loads),
+    }
+
+
+# -------------------------------------------------------------------- table
+
+
+def machine() -> str:
+    cpu = next((line.split(":", 1)[1].strip() for line in Path("/proc/cpuinfo").read_text().splitlines()
+                if line.startswith("model name")), platform.processor())
+    memory_kb = int(re.search(r"MemTotal:\s+(\d+)", Path("/proc/meminfo").read_text()).group(1))
+    return f"{os.cpu_count()} CPUs, {cpu}, {memory_kb / 1024 / 1024:.1f} GiB RAM, {platform.release()}"
+
+
+def versions() -> str:
+    def package(name: str) -> str:
+        result = subprocess.run(["dpkg-query", "-W", "-f", "${Version}", name], capture_output=True, text=True)
+        return result.stdout.strip() or "?"
+    return f"WebKitGTK {package('libwebkit2gtk-4.1-0')}, conky-std {package('conky-std')}"
+
+
+def verdict(ok: bool) -> str:
+    return "met" if ok else "MISSED"
+
+
+def render(results: dict) -> str:
+    rows = [("Figure", "TORVEL", "Floor", "conky", "TORVEL/floor", "Target", "Result", "Load")]
+    mb = lambda kb: kb / 1024  # noqa: E731
+    if "idle" in results:
+        idle = results["idle"]
+        t, f, c = idle["torvel"], idle["floor"], idle["conky"]
+        cpu_ratio = t["cpu_percent"] / f["cpu_percent"] if f["cpu_percent"] > 0 else float("inf")
+        rows.append(("Idle CPU, % of one core (60 s)", f"{t['cpu_percent']:.2f}", f"{f['cpu_percent']:.2f}",
+                     f"{c['cpu_percent']:.2f}", f"{cpu_ratio:.2f}x", "<= 0.5",
+                     verdict(t["cpu_percent"] <= TARGETS["idle_cpu_percent"]),
+                     f"{t['load']:.1f} / {f['load']:.1f} / {c['load']:.1f}"))
+        rows.append(("  display server + compositor CPU, %", f"{t['display_cpu_percent']:.2f}",
+                     f"{f['display_cpu_percent']:.2f}", f"{c['display_cpu_percent']:.2f}", "", "(repaints)", "", ""))
+        pss_ratio = t["pss_kb"] / f["pss_kb"]
+        rows.append(("PSS after 60 s idle, MB", f"{mb(t['pss_kb']):.1f}", f"{mb(f['pss_kb']):.1f}",
+                     f"{mb(c['pss_kb']):.1f}", f"{pss_ratio:.2f}x", "<= 1.1x floor, <= 150",
+                     verdict(pss_ratio <= TARGETS["pss_ratio"] and mb(t["pss_kb"]) <= TARGETS["pss_mb"]), ""))
+    if "startup" in results:
+        s = results["startup"]
+        ratio = s["torvel"]["median_ms"] / s["floor"]["median_ms"]
+        rows.append((f"Start-up, ms (median of {len(s['torvel']['runs_ms'])})", f"{s['torvel']['median_ms']:.0f}",
+                     f"{s['floor']['median_ms']:.0f}", "", f"{ratio:.2f}x", "<= 1.1x floor",
+                     verdict(ratio <= TARGETS["startup_ratio"]), f"{s['load']:.1f}"))
+    if "bridge" in results:
+        b = results["bridge"]
+        main, worker = b["main"], b["worker"]
+        rows.append(("Bridge round trip, main thread, median ms", f"{main['medianMs']:.3f}", "", "", "", "<= 1",
+                     verdict(main["medianMs"] <= TARGETS["bridge_median_ms"]), f"{b['load']:.1f}"))
+        rows.append(("Bridge round trip, main thread, p99 ms", f"{main['p99Ms']:.3f}", "", "", "", "", "", ""))
+        rows.append((f"{worker['batch']} concurrent worker commands, ms (median of {worker['rounds']})",
+                     f"{worker['total']['medianMs']:.0f}", "", "", "", "", "", ""))
+        rows.append(("  each of them, median / p99 ms",
+                     f"{worker['each']['medianMs']:.1f} / {worker['each']['p99Ms']:.1f}", "", "", "", "",
+                     "" if worker["failures"] == 0 else f"{worker['failures']} failed", ""))
+    if "soak" in results:
+        k = results["soak"]
+        growth = mb(k["growth_kb"])
+        rows.append((f"Soak PSS, MB, 1 min -> {k['minutes']} min",
+                     f"{mb(k['pss_kb'][0]):.1f} -> {mb(k['pss_kb'][-1]):.1f}", "", "", "",
+                     "growth <= 5", verdict(growth <= TARGETS["soak_growth_mb"]), f"{k['load']:.1f}"))
+        rows.append(("  growth / peak, MB", f"{growth:+.1f} / {mb(max(k['pss_kb'])):.1f}", "", "", "", "", "", ""))
+    widths = [max(len(row[i]) for row in rows) for i in range(len(rows[0]))]
+    lines = ["| " + " | ".join(cell.ljust(widths[i]) for i, cell in enumerate(row)) + " |" for row in rows]
+    lines.insert(1, "|" + "|".join("-" * (width + 2) for width in widths) + "|")
+    return "\n".join(lines)
+
+
+# --------------------------------------------------------------------- main
+
+
+def main() -> int:
+    parser = argparse.ArgumentParser(prog="bench/run.sh", description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--quick", action="store_true", help="3 start-up rounds and a 5-minute soak")
+    parser.add_argument("--build", type=Path, default=Path(os.environ.get("TORVEL_BUILD_DIR", ROOT / "build")))
+    parser.add_argument("--only", default="idle,startup,bridge,soak", help="comma-separated figures to measure")
+    parser.add_argument("--soak-minutes", type=int, help="soak length (default 60, 5 with --quick)")
+    parser.add_argument("--idle-seconds", type=float, default=60.0)
+    parser.add_argument("--rounds", type=int, help="start-up rounds (default 7, 3 with --quick)")
+    parser.add_argument("--torvel", type=Path, help="another TORVEL binary (to compare builds)")
+    parser.add_argument("--floor", type=Path, help="another floor binary (to compare builds)")
+    parser.add_argument("--json", type=Path, help="also write every figure to this file")
+    parser.add_argument("--keep", action="store_true", help="keep the logs and frames (their folder is printed)")
+    args = parser.parse_args()
+
+    build = args.build.resolve()
+    subjects = Subjects(build=build, torvel=(args.torvel or build / "torvel").resolve(),
+                        floor=(args.floor or build / "torvel-floor").resolve(),
+                        bridge=build / "torvel-bench-bridge", soak=build / "torvel-soak",
+                        watcher=build / "torvel-first-paint")
+    figures = [name.strip() for name in args.only.split(",") if name.strip()]
+    unknown = set(figures) - {"idle", "startup", "bridge", "soak"}
+    if unknown:
+        parser.error(f"unknown figures: {', '.join(sorted(unknown))}")
+    needed = {"idle": ["torvel", "floor"], "startup": ["torvel", "floor", "watcher"], "bridge": ["bridge"],
+              "soak": ["soak"]}
+    for name in sorted({binary for figure in figures for binary in needed[figure]}):
+        path = getattr(subjects, name)
+        if not os.access(path, os.X_OK):
+            parser.error(f"{path} is missing; build it first (bench/run.sh builds it)")
+    tools = ["Xvfb", "xcompmgr", "xdpyinfo", "dbus-daemon"] + (["conky"] if "idle" in figures else [])
+    missing = [tool for tool in tools if shutil.which(tool) is None]
+    if missing:
+        parser.error(f"missing tools: {', '.join(missing)}")
+
+    soak_minutes = args.soak_minutes or (5 if args.quick else 60)
+    rounds = args.rounds or (3 if args.quick else 7)
+    work = Path(tempfile.mkdtemp(prefix="torvel-bench."))
+    session = Session(work=work)
+    results: dict = {"machine": machine(), "versions": versions(), "started": time.strftime("%Y-%m-%d %H:%M:%S"),
+                     "load_at_start": load_average()}
+    interrupted = False
+
+    def on_signal(number, _frame):
+        raise KeyboardInterrupt
+
+    signal.signal(signal.SIGTERM, on_signal)
+    try:
+        session.start()
+        if "idle" in figures:
+            results["idle"] = measure_idle(session, subjects, args.idle_seconds, settle=15.0)
+        if "startup" in figures:
+            results["startup"] = measure_startup(session, subjects, rounds)
+        if "bridge" in figures:
+            results["bridge"] = measure_bridge(session, subjects)
+        if "soak" in figures:
+            results["soak"] = measure_soak(session, subjects, soak_minutes)
+    except KeyboardInterrupt:
+        interrupted = True
+        log("interrupted")
+    except RuntimeError as error:
+        log(f"failed: {error}")
+        results["error"] = str(error)
+    finally:
+        session.teardown()
+        if args.keep or "error" in results:
+            log(f"logs kept in {work}")
+        else:
+            shutil.rmtree(work, ignore_errors=True)
+
+    results["load_at_end"] = load_average()
+    print(f"TORVEL benchmarks, {results['started']} ({'quick' if args.quick else 'full'} run)")
+    print(f"Machine: {results['machine']}; {results['versions']}")
+    print(f"Load average (1 min) at start {results['load_at_start']:.2f}, at end {results['load_at_end']:.2f}; "
+          "the Load column is the average during each figure (TORVEL / floor / conky for idle).")
+    print()
+    print(render(results))
+    if args.json:
+        args.json.write_text(json.dumps(results, indent=2))
+    if interrupted:
+        return 130
+    return 1 if "error" in results else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
