@@ -13,6 +13,7 @@
 #include "devhost/devhost_server.hpp"
 #include "devhost/recording_window.hpp"
 #include "devhost/socket_events.hpp"
+#include "notifications/notification_startup.hpp"
 
 using namespace torvel;
 
@@ -65,6 +66,9 @@ int main() {
     std::fflush(stdout);
     std::fprintf(stderr, "[TORVEL] Dev host on the %s platform, data folder %s\n", platform.name.c_str(),
                  data_folder.string().c_str());
+
+    // As in the app's setup step: new notifications reach the page as events.
+    start_notification_listener(platform, events);
 
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
     g_unix_signal_add(SIGINT, quit_loop, loop);

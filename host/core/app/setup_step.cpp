@@ -6,6 +6,7 @@
 #include "core/app/startup.hpp"
 #include "core/reserved_shortcuts.hpp"
 #include "core/tray_menu.hpp"
+#include "notifications/notification_startup.hpp"
 // TORVEL-SETUP-INCLUDES
 
 namespace torvel {
@@ -26,6 +27,7 @@ std::expected<void, std::string> run_setup_step(SetupContext& context) {
 
     // 4. Notification access, and the change subscription when it is granted.
     //    Failures are logged and start-up carries on.
+    start_notification_listener(context.platform, context.events);
     // TORVEL-SETUP-NOTIFICATIONS
 
     return {};
