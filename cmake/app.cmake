@@ -91,7 +91,8 @@ if(TORVEL_BUILD_TESTS)
     tests/window/window_check_main.cpp
     ${TORVEL_STARTUP_SOURCES}
     "${CMAKE_BINARY_DIR}/generated/window_check_resources.c")
-  target_link_libraries(torvel-window-check PRIVATE torvel_core torvel_linux torvel_sim)
+  # The setup step calls into feature services (tray, notification access).
+  target_link_libraries(torvel-window-check PRIVATE torvel_core torvel_linux torvel_sim ${TORVEL_FEATURE_LIBS})
   set_target_properties(torvel-window-check PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
 endif()
 include(cmake/install.cmake)

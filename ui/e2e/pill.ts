@@ -4,6 +4,32 @@
 import type { Locator, Page } from '@playwright/test';
 import { expect, type DevHost } from './fixtures';
 
+/** The media players the journeys add; the reset drops them again. */
+export const kPlayerIds = ['tunes', 'browser'];
+
+/**
+ * The simulated world every journey starts from: one speaker at half volume,
+ * a battery at 76 %, a display at 80 %, no media, no notifications, nothing
+ * full screen and no scripted faults. One dev host serves the whole run, so
+ * each journey puts back what an earlier one may have changed.
+ */
+export async function resetWorld(host: DevHost): Promise<void> {
+  await host.control('clear-faults');
+  await host.applyScenario({
+    window: { monitor: { width: 1920, height: 1080, scale: 1 }, foreground: null },
+    power: { has_battery: true, percent: 76, charging: false, battery_saver: false },
+    audio: {
+      devices: [{ id: 'sim-speakers', name: 'Speakers (Sim Audio)', volume: 0.5, muted: false, sessions: [] }],
+      default_console: 'sim-speakers',
+      default_multimedia: 'sim-speakers',
+    },
+    brightness: { displays: [{ percent: 80, readable: true, writable: true }], monitors: [] },
+    notifications: { access: 'allowed', list: [], keep_taken_over: false },
+    media: { remove: kPlayerIds, current: null },
+    http: { chat_replies: [] },
+  });
+}
+
 /** The collapsed pill: a button named after the brand, then the clock and what is live. */
 export function collapsedPill(page: Page, brand = 'TORVEL'): Locator {
   return page.getByRole('button', { name: new RegExp(`^${brand}\\. ` ) });
@@ -17,19 +43,49 @@ export function expandedPill(page: Page, brand = 'TORVEL'): Locator {
 /** Loads the UI and waits until the boot sequence has settled on the idle pill. */
 export async function openPill(page: Page, host: DevHost): Promise<Locator> {
   await page.goto(host.pageUrl);
-  const pill = collapsedPill(page);
-  await expect(pill).toBeVisible();
-  // The boot sequence ends with the pill at its idle size and the window
-  // sized for it; until then a click is not yet an expansion.
-  await expect(page.locator('.pill-surface--dot')).toHaveCount(0);
-  await expect.poll(() => box(pill).then((b) => Math.round(b.height))).toBe(36);
+  return settledPill(page);
+}
+
+/**
+ * Waits for the end of the boot sequence (the compact clock appears only then)
+ * and for the size springs to come to rest.
+ */
+export async function settledPill(page: Page, brand = 'TORVEL'): Promise<Locator> {
+  const pill = collapsedPill(page, brand);
+  await expect(pill).toContainText(/\d{1,2}:\d{2}/);
+  await expect.poll(() => restingSize(pill)).toMatchObject({ height: 36 });
   return pill;
+}
+
+/** The element's size once two looks a frame apart agree, or null while it still moves. */
+export async function restingSize(locator: Locator): Promise<{ width: number; height: number } | null> {
+  const first = await box(locator);
+  await locator.page().waitForTimeout(50);
+  const second = await box(locator);
+  const size = { width: Math.round(second.width), height: Math.round(second.height) };
+  const moved = Math.abs(first.width - second.width) > 0.5 || Math.abs(first.height - second.height) > 0.5;
+  return moved ? null : size;
+}
+
+/**
+ * Opens the pill the way a pointer does: rest on it until it grows into the
+ * hover pill, then click (a click on the idle pill does nothing).
+ */
+export async function expandPill(page: Page, brand = 'TORVEL'): Promise<Locator> {
+  const pill = collapsedPill(page, brand);
+  const idle = await box(pill);
+  await pill.hover();
+  await expect.poll(async () => (await box(pill)).height).toBeGreaterThan(idle.height + 1);
+  await pill.click();
+  const panel = expandedPill(page, brand);
+  await expect(panel).toBeVisible();
+  return panel;
 }
 
 /** Opens the pill and selects a tab by its accessible name; answers the tab panel. */
 export async function openTab(page: Page, host: DevHost | null, tabName: string | RegExp): Promise<Locator> {
   if (host) await openPill(page, host);
-  if (!(await expandedPill(page).isVisible())) await collapsedPill(page).click();
+  if (!(await expandedPill(page).isVisible())) await expandPill(page);
   const tab = page.getByRole('tab', { name: tabName });
   await tab.click();
   await expect(tab).toHaveAttribute('aria-selected', 'true');

@@ -4,7 +4,7 @@ import { installTestHost, type TestHost } from '../bridge/testHost';
 import { Localizer, turkishText } from '../i18n';
 import { visibleTabs } from '../pill';
 import { type AppSettings, defaultSettings } from './appSettings';
-import { SettingsPanel, type SettingsPanelProps } from './SettingsPanel';
+import type { SettingsPanelProps } from './SettingsPanel';
 import { SettingsHarness } from './testing/SettingsHarness';
 
 const settle = () => act(() => vi.advanceTimersByTimeAsync(0));
@@ -63,7 +63,7 @@ describe('settings panel, layout', () => {
     fireEvent.click(screen.getByRole('button', { name: hide }));
     await settle();
     const expected = structuredClone(before);
-    (expected[group] as Record<string, boolean>)[key] = false;
+    (expected[group] as unknown as Record<string, boolean>)[key] = false;
     expect(updates).toEqual([{ layout: { [group]: expected[group] } }]);
     expect(record().layout).toEqual(expected);
     expect(screen.getByRole('button', { name: show })).toHaveAttribute('aria-pressed', 'false');

@@ -47,9 +47,9 @@ describe('autostart model', () => {
   });
 
   it.each([
-    ['the switch', { set: () => Promise.reject('Failed to enable autostart: denied'), check: () => false }],
-    ['the check afterwards', { set: () => null, check: () => Promise.reject('Failed to check autostart status: gone') }],
-  ])('passes a failure of %s on and leaves the flag as it was', async (_label, answers) => {
+    ['the switch', { set: () => Promise.reject('Failed to enable autostart: denied'), check: (): unknown => false }],
+    ['the check afterwards', { set: (): unknown => null, check: (): unknown => Promise.reject('Failed to check autostart status: gone') }],
+  ] as Array<[string, { set: () => unknown; check: () => unknown }]>)('passes a failure of %s on and leaves the flag as it was', async (_label, answers) => {
     const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
     let checks = 0;
     const host = installTestHost({

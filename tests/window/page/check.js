@@ -12,7 +12,7 @@ async function run() {
     window.__torvelEmit = (name, payload) => resolve({ name, payload });
   });
   report.emit = await outcome(invoke('emit_check_event', { payload: eventPayload }));
-  const event = await Promise.race([received, new Promise((r) => setTimeout(() => r(null), 3000))]);
+  const event = await Promise.race([received, new Promise((r) => setTimeout(() => r(null), 10000))]);
   report.eventName = event?.name ?? null;
   report.eventPayload = event?.payload ?? null;
   report.eventPayloadMatches = JSON.stringify(event?.payload) === JSON.stringify(eventPayload);

@@ -1,0 +1,54 @@
+import { expect, test } from './fixtures';
+import { collapsedPill, expandPill, openPill, openTab, resetWorld } from './pill';
+
+test.beforeEach(({ host }) => resetWorld(host));
+
+test('a focus timer runs, pauses, resumes, finishes with an alert and counts in the statistics', async ({ page, host }) => {
+  // The countdown follows the wall clock; the page's clock is jumped forward
+  // instead of waiting out the quarter of an hour.
+  await page.clock.install();
+  await openPill(page, host);
+  const panel = await openTab(page, null, 'Timer module');
+
+  await panel.getByRole('button', { name: 'Start Quick Focus timer for 15 minutes' }).click();
+  await expect(panel.getByRole('timer').or(panel.getByText(/^1[45]:\d{2}$/)).first()).toBeVisible();
+  await expect(panel.getByText('Quick Focus', { exact: true })).toBeVisible();
+
+  await panel.getByRole('button', { name: 'Pause timer' }).click();
+  const frozen = await panel.getByText(/^1[45]:\d{2}$/).textContent();
+  await page.clock.fastForward('00:10');
+  await expect(panel.getByText(/^1[45]:\d{2}$/)).toHaveText(frozen!);
+  await panel.getByRole('button', { name: 'Resume timer' }).click();
+  await expect(panel.getByRole('button', { name: 'Pause timer' })).toBeVisible();
+
+  // Collapsed, the pill shows the remaining time instead of the clock.
+  await page.keyboard.press('Escape');
+  await expect(page.getByRole('region', { name: 'TORVEL expanded content' })).toHaveCount(0);
+  const pill = collapsedPill(page);
+  await expect(pill).toHaveAccessibleName(/ Timer 1[45]:\d{2} remaining\. /);
+  await expect(pill.getByText(/^1[45]:\d{2}$/)).toBeVisible();
+
+  await page.clock.fastForward('15:00');
+  await expect(pill).toHaveAccessibleName(/ Timer finished\. /);
+  await expect(pill.getByText('Done!')).toBeVisible();
+  await expect(page.getByRole('img', { name: 'Timer finished' })).toHaveCount(0);
+
+  await expandPill(page);
+  await expect(panel.getByText("Time's up!")).toBeVisible();
+  await panel.getByRole('button', { name: 'Dismiss timer alert' }).click();
+  await expect(panel.getByRole('group', { name: 'Timer presets' })).toBeVisible();
+  await expect(panel.getByText(/Completed:\s*1\s*sessions/)).toBeVisible();
+  await expect(panel.getByText(/Focus time:\s*0h 15m/)).toBeVisible();
+});
+
+test('stopping a countdown returns to the presets without crediting it', async ({ page, host }) => {
+  const panel = await openTab(page, host, 'Timer module');
+  await panel.getByRole('button', { name: 'Start Pomodoro timer for 25 minutes' }).click();
+  await expect(panel.getByText(/^2[45]:\d{2}$/)).toBeVisible();
+  await panel.getByRole('button', { name: 'Stop timer' }).click();
+  await expect(panel.getByRole('group', { name: 'Timer presets' })).toBeVisible();
+  await expect(panel.getByText(/Completed:\s*0\s*sessions/)).toBeVisible();
+  await expect(collapsedPill(page)).toHaveCount(0);
+  await page.keyboard.press('Escape');
+  await expect(collapsedPill(page)).not.toHaveAccessibleName(/Timer/);
+});
