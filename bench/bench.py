@@ -292,14 +292,15 @@ def start_conky(session: Session, subjects: Subjects, name: str) -> subprocess.P
     return session.launch(["conky", "-c", str(subjects.conky_config)], f"{name}.log")
 
 
-def measure_idle(session: Session, subjects: Subjects, seconds: float, settle: float) -> dict:
+def measure_idle(session: Session, subjects: Subjects, seconds: float, settle: float, peer: bool = True) -> dict:
     """Each subject alone: started, given time to settle, then measured for `seconds`."""
     results = {}
     starters = {
         "torvel": lambda: start_torvel(session, subjects, "idle-torvel", session.work / "idle-torvel"),
         "floor": lambda: start_floor(session, subjects, "idle-floor", session.work / "idle-floor"),
-        "conky": lambda: start_conky(session, subjects, "idle-conky"),
     }
+    if peer:
+        starters["conky"] = lambda: start_conky(session, subjects, "idle-conky")
     for name, starter in starters.items():
         process = starter()
         time.sleep(settle)
@@ -441,17 +442,21 @@ def render(results: dict) -> str:
     mb = lambda kb: kb / 1024  # noqa: E731
     if "idle" in results:
         idle = results["idle"]
-        t, f, c = idle["torvel"], idle["floor"], idle["conky"]
+        t, f = idle["torvel"], idle["floor"]
+        c = idle.get("conky")
+        peer = lambda key, text: text.format(c[key]) if c else "-"  # noqa: E731
         cpu_ratio = t["cpu_percent"] / f["cpu_percent"] if f["cpu_percent"] > 0 else float("inf")
-        rows.append(("Idle CPU, % of one core (60 s)", f"{t['cpu_percent']:.2f}", f"{f['cpu_percent']:.2f}",
-                     f"{c['cpu_percent']:.2f}", f"{cpu_ratio:.2f}x", "<= 0.5",
+        rows.append((f"Idle CPU, % of one core ({t['seconds']:.0f} s)", f"{t['cpu_percent']:.2f}",
+                     f"{f['cpu_percent']:.2f}", peer("cpu_percent", "{:.2f}"), f"{cpu_ratio:.2f}x", "<= 0.5",
                      verdict(t["cpu_percent"] <= TARGETS["idle_cpu_percent"]),
-                     f"{t['load']:.1f} / {f['load']:.1f} / {c['load']:.1f}"))
+                     f"{t['load']:.1f} / {f['load']:.1f} / {peer('load', '{:.1f}')}"))
         rows.append(("  display server + compositor CPU, %", f"{t['display_cpu_percent']:.2f}",
-                     f"{f['display_cpu_percent']:.2f}", f"{c['display_cpu_percent']:.2f}", "", "(repaints)", "", ""))
+                     f"{f['display_cpu_percent']:.2f}", peer("display_cpu_percent", "{:.2f}"), "", "(repaints)",
+                     "", ""))
         pss_ratio = t["pss_kb"] / f["pss_kb"]
-        rows.append(("PSS after 60 s idle, MB", f"{mb(t['pss_kb']):.1f}", f"{mb(f['pss_kb']):.1f}",
-                     f"{mb(c['pss_kb']):.1f}", f"{pss_ratio:.2f}x", "<= 1.1x floor, <= 150",
+        rows.append((f"PSS after {t['seconds']:.0f} s idle, MB", f"{mb(t['pss_kb']):.1f}", f"{mb(f['pss_kb']):.1f}",
+                     f"{mb(c['pss_kb']):.1f}" if c else "-", f"{pss_ratio:.2f}x",
+                     "<= 1.1x floor, <= 150",
                      verdict(pss_ratio <= TARGETS["pss_ratio"] and mb(t["pss_kb"]) <= TARGETS["pss_mb"]), ""))
     if "startup" in results:
         s = results["startup"]
@@ -465,6 +470,7 @@ def render(results: dict) -> str:
         rows.append(("Bridge round trip, main thread, median ms", f"{main['medianMs']:.3f}", "", "", "", "<= 1",
                      verdict(main["medianMs"] <= TARGETS["bridge_median_ms"]), f"{b['load']:.1f}"))
         rows.append(("Bridge round trip, main thread, p99 ms", f"{main['p99Ms']:.3f}", "", "", "", "", "", ""))
+        rows.append(("  mean of back-to-back calls, ms", f"{main['wallMeanMs']:.3f}", "", "", "", "", "", ""))
         rows.append((f"{worker['batch']} concurrent worker commands, ms (median of {worker['rounds']})",
                      f"{worker['total']['medianMs']:.0f}", "", "", "", "", "", ""))
         rows.append(("  each of them, median / p99 ms",
@@ -497,6 +503,7 @@ def main() -> int:
     parser.add_argument("--rounds", type=int, help="start-up rounds (default 7, 3 with --quick)")
     parser.add_argument("--torvel", type=Path, help="another TORVEL binary (to compare builds)")
     parser.add_argument("--floor", type=Path, help="another floor binary (to compare builds)")
+    parser.add_argument("--no-peer", action="store_true", help="leave conky out of the idle figures")
     parser.add_argument("--json", type=Path, help="also write every figure to this file")
     parser.add_argument("--keep", action="store_true", help="keep the logs and frames (their folder is printed)")
     args = parser.parse_args()
@@ -516,7 +523,8 @@ def main() -> int:
         path = getattr(subjects, name)
         if not os.access(path, os.X_OK):
             parser.error(f"{path} is missing; build it first (bench/run.sh builds it)")
-    tools = ["Xvfb", "xcompmgr", "xdpyinfo", "dbus-daemon"] + (["conky"] if "idle" in figures else [])
+    tools = ["Xvfb", "xcompmgr", "xdpyinfo", "dbus-daemon"] + (["conky"] if "idle" in figures and not args.no_peer
+                                                                 else [])
     missing = [tool for tool in tools if shutil.which(tool) is None]
     if missing:
         parser.error(f"missing tools: {', '.join(missing)}")
@@ -536,7 +544,8 @@ def main() -> int:
     try:
         session.start()
         if "idle" in figures:
-            results["idle"] = measure_idle(session, subjects, args.idle_seconds, settle=15.0)
+            results["idle"] = measure_idle(session, subjects, args.idle_seconds, settle=15.0,
+                                           peer=not args.no_peer)
         if "startup" in figures:
             results["startup"] = measure_startup(session, subjects, rounds)
         if "bridge" in figures:

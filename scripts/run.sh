@@ -78,8 +78,10 @@ window="$(xdotool search --onlyvisible --name '^TORVEL$' | head -n 1)"
 # Give the page a moment to draw the pill before taking the picture.
 sleep 3
 eval "$(xdotool getwindowgeometry --shell "$window")"
+# The window and a margin of the desktop around it, so the transparency shows.
+left=$((X > 100 ? X - 100 : 0))
 screenshot="$build/torvel-screenshot.png"
-import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$screenshot"
+import -window root -crop "$((WIDTH + 200))x$((Y + HEIGHT + 100))+${left}+0" +repage "$screenshot"
 
 mkdir -p "$work/devhost-data"
 APPDATA="$work/devhost-data" TORVEL_PLATFORM=sim "$build/torvel-devhost" >"$work/devhost.out" 2>"$work/devhost.log" &

@@ -64,6 +64,44 @@ static void write_frame(const char* path, XImage* image) {
     fclose(file);
 }
 
+static int same_image(const XImage* a, const XImage* b) {
+    return a->height == b->height && a->bytes_per_line == b->bytes_per_line &&
+           memcmp(a->data, b->data, (size_t)a->bytes_per_line * (size_t)a->height) == 0;
+}
+
+/* The bare desktop as the compositor shows it. A compositor paints the
+ * backdrop only where something changed, so a window is mapped over the
+ * rectangle and taken away first; then the picture must hold still. */
+static XImage* settled_reference(Display* display, Window root, int x, int y, int width, int height) {
+    XSetWindowAttributes attributes = {0};
+    attributes.override_redirect = True;
+    Window cover = XCreateWindow(display, root, x, y, (unsigned)width, (unsigned)height, 0, CopyFromParent,
+                                 InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
+    XMapRaised(display, cover);
+    XSync(display, False);
+    const struct timespec moment = {0, 100000000L};
+    nanosleep(&moment, NULL);
+    XDestroyWindow(display, cover);
+    XSync(display, False);
+    const struct timespec repaint = {0, 300000000L};
+    nanosleep(&repaint, NULL);
+
+    const struct timespec pause = {0, 50000000L};
+    XImage* previous = NULL;
+    for (int attempt = 0; attempt < 100; attempt++) {
+        nanosleep(&pause, NULL);
+        XImage* image = XGetImage(display, root, x, y, (unsigned)width, (unsigned)height, AllPlanes, ZPixmap);
+        if (image == NULL) break;
+        if (previous != NULL && same_image(previous, image)) {
+            XDestroyImage(previous);
+            return image;
+        }
+        if (previous != NULL) XDestroyImage(previous);
+        previous = image;
+    }
+    return previous;
+}
+
 int main(int argc, char** argv) {
     if (argc < 7) {
         fprintf(stderr, "usage: %s X Y WIDTH HEIGHT MIN_PIXELS TIMEOUT_S [FRAME.ppm]\n", argv[0]);
@@ -84,7 +122,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const Window root = DefaultRootWindow(display);
-    XImage* reference = XGetImage(display, root, x, y, (unsigned)width, (unsigned)height, AllPlanes, ZPixmap);
+    XImage* reference = settled_reference(display, root, x, y, width, height);
     if (reference == NULL || reference->bits_per_pixel != 32) {
         fprintf(stderr, "expected a 32-bit image of the root window\n");
         return 2;

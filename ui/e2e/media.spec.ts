@@ -47,7 +47,7 @@ test('the media tab shows the playing track and its buttons drive the player', a
   await expect(controls.getByRole('button', { name: /^Repeat: (track|list)$/ })).toBeVisible();
 });
 
-test('seeking by pointer and by keyboard moves the player to the chosen position', async ({ page, host }) => {
+test('a click on the seek bar moves the player to that position', async ({ page, host }) => {
   await host.applyScenario({ media: { players: [kPlayer], current: 'tunes' } });
   const panel = await openTab(page, host, 'Media controls');
   const seek = panel.getByRole('slider', { name: 'Seek' });
@@ -55,6 +55,7 @@ test('seeking by pointer and by keyboard moves the player to the chosen position
   await expect(seek).toHaveAttribute('aria-valuetext', '1:01');
 
   // A click three quarters along the bar: 150 s of 200 s.
+  await seek.scrollIntoViewIfNeeded();
   const bar = await box(seek);
   await page.mouse.click(bar.x + bar.width * 0.75, bar.y + bar.height / 2);
   await expect
@@ -62,9 +63,15 @@ test('seeking by pointer and by keyboard moves the player to the chosen position
     .toBeGreaterThan(147_000);
   expect((await hostValue<Timeline>(host, 'get_media_timeline')).position_ms).toBeLessThan(153_000);
   await expect(seek).toHaveAttribute('aria-valuetext', /^2:(2[7-9]|3[0-3])$/);
+});
 
+test('Home and the arrow keys on the seek bar seek, and do not switch tabs', async ({ page, host }) => {
+  await host.applyScenario({ media: { players: [kPlayer], current: 'tunes' } });
+  const panel = await openTab(page, host, 'Media controls');
+  const seek = panel.getByRole('slider', { name: 'Seek' });
   await seek.focus();
   await page.keyboard.press('Home');
+  await expect(page.getByRole('tab', { name: 'Media controls' })).toHaveAttribute('aria-selected', 'true');
   await expect.poll(async () => (await hostValue<Timeline>(host, 'get_media_timeline')).position_ms).toBe(0);
   // The next step counts from the position the bar shows, refetched after the seek.
   await expect(seek).toHaveAttribute('aria-valuenow', '0');

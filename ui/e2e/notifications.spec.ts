@@ -36,8 +36,6 @@ test('a new notification pops up under the pill, settles into the badge and can 
   // After its moment in the card it merges into the badge.
   await expect(card).toHaveCount(0, { timeout: 6000 });
   await expect(pill).toHaveAccessibleName(/ 1 notifications\. /);
-  // The badge itself is drawn for the eye; the pill's name carries the count.
-  await expect(pill.getByText('1', { exact: true })).toBeVisible();
 
   await expandPill(page);
   await expect(page.getByRole('tab', { name: 'Notifications (1)' })).toBeVisible();

@@ -98,6 +98,29 @@ export async function box(locator: Locator): Promise<{ x: number; y: number; wid
   return found;
 }
 
+/**
+ * Lets a test move the page's wall clock (Date.now) forward, so a countdown of
+ * minutes can end at once. Only Date.now moves: timers, animation frames and
+ * performance.now keep real time, so animations run as they would for a user.
+ * Must be called before the page loads, because the timer keeps the clock
+ * function it found at start.
+ */
+export async function allowTimeTravel(page: Page): Promise<void> {
+  await page.addInitScript(() => {
+    const realNow = Date.now.bind(Date);
+    const state = window as unknown as { __e2eClockOffsetMs: number };
+    state.__e2eClockOffsetMs = 0;
+    Date.now = () => realNow() + state.__e2eClockOffsetMs;
+  });
+}
+
+/** Moves the page's wall clock forward by this many milliseconds. */
+export async function travelForward(page: Page, ms: number): Promise<void> {
+  await page.evaluate((by) => {
+    (window as unknown as { __e2eClockOffsetMs: number }).__e2eClockOffsetMs += by;
+  }, ms);
+}
+
 /** The host's answer to a command, or the test fails with the host's error text. */
 export async function hostValue<T>(host: DevHost, cmd: string, args: Record<string, unknown> = {}): Promise<T> {
   const answer = await host.invoke<T>(cmd, args);

@@ -1,5 +1,5 @@
 import { expect, test } from './fixtures';
-import { collapsedPill, hostValue, openTab, resetWorld } from './pill';
+import { allowTimeTravel, collapsedPill, hostValue, openTab, resetWorld, travelForward } from './pill';
 
 test.beforeEach(async ({ host }) => {
   await resetWorld(host);
@@ -18,7 +18,7 @@ const kFocusReply = {
 };
 
 test('a user adds a key, chats with Prism and lets it run actions', async ({ page, host }) => {
-  await page.clock.install();
+  await allowTimeTravel(page);
   const prism = await openTab(page, host, 'Prism AI assistant');
 
   // Without a key Prism points to the settings, where the key is saved.
@@ -52,13 +52,13 @@ test('a user adds a key, chats with Prism and lets it run actions', async ({ pag
   await question.fill('start a focus timer and lower the volume');
   await prism.getByRole('button', { name: 'Send' }).click();
   await expect(log.getByText(kFocusReply.reply)).toBeVisible();
-  await expect.poll(() => hostValue<number>(host, 'get_system_volume')).toBe(30);
+  await expect.poll(async () => (await hostValue<{ level: number }>(host, 'get_system_volume')).level).toBe(30);
 
   const timer = await openTab(page, null, 'Timer module');
   await expect(timer.getByText('Prism 1m')).toBeVisible();
   await expect(timer.getByText(/^0[01]:\d{2}$/)).toBeVisible();
   await page.keyboard.press('Escape');
-  await page.clock.fastForward('01:00');
+  await travelForward(page, 60_000);
   await expect(collapsedPill(page)).toHaveAccessibleName(/ Timer finished\. /);
 
   // The chat survives a reload.

@@ -1,5 +1,6 @@
+import type { Locator, Page } from '@playwright/test';
 import { expect, test } from './fixtures';
-import { hostValue, openTab, resetWorld } from './pill';
+import { box, hostValue, openTab, resetWorld } from './pill';
 
 test.beforeEach(async ({ host }) => {
   await resetWorld(host);
@@ -25,26 +26,47 @@ test.beforeEach(async ({ host }) => {
 });
 
 type Session = { process_id: number; volume: number; is_muted: boolean };
+type Volume = { level: number; is_muted: boolean };
+type Brightness = { level: number; is_supported: boolean };
+
+/** Clicks a slider at a fraction of its width, as a pointer user sets a level. */
+async function clickAt(page: Page, slider: Locator, fraction: number): Promise<void> {
+  await slider.scrollIntoViewIfNeeded();
+  const bar = await box(slider);
+  await page.mouse.click(bar.x + bar.width * fraction, bar.y + bar.height / 2);
+}
 
 test('the volume slider and mute button change the master volume', async ({ page, host }) => {
   const panel = await openTab(page, host, 'Settings');
   const volume = panel.getByRole('slider', { name: 'Volume level' });
   await expect(volume).toHaveValue('50');
 
-  await volume.focus();
-  for (let step = 0; step < 5; step += 1) await page.keyboard.press('ArrowRight');
-  await expect(volume).toHaveValue('55');
-  await expect.poll(() => hostValue<number>(host, 'get_system_volume')).toBe(55);
-  await expect(page.getByText('Volume: 55%')).toBeAttached();
-
-  await volume.fill('20');
-  await expect.poll(() => hostValue<number>(host, 'get_system_volume')).toBe(20);
+  await clickAt(page, volume, 0.8);
+  await expect.poll(async () => (await hostValue<Volume>(host, 'get_system_volume')).level).toBeGreaterThan(70);
+  const chosen = (await hostValue<Volume>(host, 'get_system_volume')).level;
+  expect(chosen).toBeLessThan(90);
+  await expect(volume).toHaveValue(String(chosen));
+  await expect(page.getByText(`Volume: ${chosen}%`)).toBeAttached();
 
   await panel.getByRole('button', { name: 'Mute volume' }).click();
   await expect(panel.getByRole('button', { name: 'Unmute volume' })).toBeVisible();
+  expect((await hostValue<Volume>(host, 'get_system_volume')).is_muted).toBe(true);
   await expect(page.getByText('Muted', { exact: true })).toBeAttached();
   await panel.getByRole('button', { name: 'Unmute volume' }).click();
   await expect(panel.getByRole('button', { name: 'Mute volume' })).toBeVisible();
+  expect((await hostValue<Volume>(host, 'get_system_volume')).is_muted).toBe(false);
+});
+
+test('arrow keys on a slider move the slider and leave the tab alone', async ({ page, host }) => {
+  const panel = await openTab(page, host, 'Settings');
+  const volume = panel.getByRole('slider', { name: 'Volume level' });
+  await expect(volume).toHaveValue('50');
+  await volume.focus();
+  await page.keyboard.press('ArrowRight');
+  await page.keyboard.press('ArrowRight');
+  await expect(page.getByRole('tab', { name: 'Settings' })).toHaveAttribute('aria-selected', 'true');
+  await expect(volume).toHaveValue('52');
+  await expect.poll(async () => (await hostValue<Volume>(host, 'get_system_volume')).level).toBe(52);
 });
 
 test('the output list shows every device with the default marked, and choosing one only closes it', async ({
@@ -67,10 +89,12 @@ test('the per-app mixer sets and mutes one application', async ({ page, host }) 
   const slider = panel.getByRole('slider', { name: 'Music Volume level' });
   await expect(slider).toHaveValue('80');
 
-  await slider.fill('35');
-  await expect
-    .poll(async () => (await hostValue<Session[]>(host, 'list_audio_sessions')).find((s) => s.process_id === 4242)?.volume)
-    .toBeCloseTo(0.35, 2);
+  await clickAt(page, slider, 0.35);
+  const musicVolume = async () =>
+    (await hostValue<Session[]>(host, 'list_audio_sessions')).find((s) => s.process_id === 4242)?.volume ?? 1;
+  await expect.poll(musicVolume).toBeLessThan(0.5);
+  expect(await musicVolume()).toBeGreaterThan(0.2);
+  await expect(slider).toHaveValue(String(Math.round((await musicVolume()) * 100)));
 
   await panel.getByRole('button', { name: 'Mute Music' }).click();
   await expect(panel.getByRole('button', { name: 'Unmute Music' })).toBeVisible();
@@ -84,9 +108,9 @@ test('the brightness slider sets the display brightness', async ({ page, host })
   const panel = await openTab(page, host, 'Settings');
   const brightness = panel.getByRole('slider', { name: 'Brightness level' });
   await expect(brightness).toHaveValue('70');
-  await brightness.fill('40');
-  await expect.poll(() => hostValue<number>(host, 'get_system_brightness')).toBe(40);
-  await brightness.focus();
-  await page.keyboard.press('ArrowLeft');
-  await expect.poll(() => hostValue<number>(host, 'get_system_brightness')).toBe(39);
+  await clickAt(page, brightness, 0.3);
+  await expect.poll(async () => (await hostValue<Brightness>(host, 'get_system_brightness')).level).toBeLessThan(40);
+  const chosen = (await hostValue<Brightness>(host, 'get_system_brightness')).level;
+  expect(chosen).toBeGreaterThan(20);
+  await expect(brightness).toHaveValue(String(chosen));
 });

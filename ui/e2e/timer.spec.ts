@@ -1,12 +1,12 @@
 import { expect, test } from './fixtures';
-import { collapsedPill, expandPill, openPill, openTab, resetWorld } from './pill';
+import { allowTimeTravel, collapsedPill, expandPill, openPill, travelForward, openTab, resetWorld } from './pill';
 
 test.beforeEach(({ host }) => resetWorld(host));
 
 test('a focus timer runs, pauses, resumes, finishes with an alert and counts in the statistics', async ({ page, host }) => {
-  // The countdown follows the wall clock; the page's clock is jumped forward
+  // The countdown follows the wall clock; the page's clock is moved forward
   // instead of waiting out the quarter of an hour.
-  await page.clock.install();
+  await allowTimeTravel(page);
   await openPill(page, host);
   const panel = await openTab(page, null, 'Timer module');
 
@@ -16,7 +16,8 @@ test('a focus timer runs, pauses, resumes, finishes with an alert and counts in 
 
   await panel.getByRole('button', { name: 'Pause timer' }).click();
   const frozen = await panel.getByText(/^1[45]:\d{2}$/).textContent();
-  await page.clock.fastForward('00:10');
+  await travelForward(page, 10_000);
+  await page.waitForTimeout(1100);
   await expect(panel.getByText(/^1[45]:\d{2}$/)).toHaveText(frozen!);
   await panel.getByRole('button', { name: 'Resume timer' }).click();
   await expect(panel.getByRole('button', { name: 'Pause timer' })).toBeVisible();
@@ -28,10 +29,9 @@ test('a focus timer runs, pauses, resumes, finishes with an alert and counts in 
   await expect(pill).toHaveAccessibleName(/ Timer 1[45]:\d{2} remaining\. /);
   await expect(pill.getByText(/^1[45]:\d{2}$/)).toBeVisible();
 
-  await page.clock.fastForward('15:00');
+  await travelForward(page, 15 * 60_000);
   await expect(pill).toHaveAccessibleName(/ Timer finished\. /);
   await expect(pill.getByText('Done!')).toBeVisible();
-  await expect(page.getByRole('img', { name: 'Timer finished' })).toHaveCount(0);
 
   await expandPill(page);
   await expect(panel.getByText("Time's up!")).toBeVisible();

@@ -2,7 +2,9 @@
 // the figures to the host (report_bench), which writes them to standard error.
 //
 // - main: sequential round trips of a command that runs on the host's main
-//   thread (get_battery_info on the simulated platform), after a warm-up;
+//   thread (get_battery_info on the simulated platform), after a warm-up,
+//   each timed finer than the page's coarse clock (see preciseCall), and the
+//   mean of a run of back-to-back calls as a cross-check;
 // - worker: rounds of 1000 commands that run on the host's worker pool
 //   (get_system_stats), all sent at once; the time until the last answer and
 //   each command's own round trip.
@@ -34,8 +36,8 @@ function summary(samples) {
   };
 }
 
-// The smallest step performance.now() takes here; figures below it are not
-// resolved, and the report says so.
+// The smallest step performance.now() takes here. WebKit coarsens it (to a
+// millisecond in this page), far coarser than one round trip.
 function timerResolution() {
   let smallest = Infinity;
   for (let i = 0; i < 200; i += 1) {
@@ -47,10 +49,41 @@ function timerResolution() {
   return smallest;
 }
 
+// How many reads of the clock fit in one of its steps (the median of many
+// steps), to interpolate inside a step.
+function readsPerStep() {
+  const counts = [];
+  for (let i = 0; i < 60; i += 1) {
+    const before = performance.now();
+    let edge = performance.now();
+    while (edge === before) edge = performance.now();
+    let reads = 0;
+    while (performance.now() === edge) reads += 1;
+    counts.push(reads);
+  }
+  counts.sort((a, b) => a - b);
+  return counts[counts.length >> 1];
+}
+
 async function timedCall(command) {
   const start = performance.now();
   await invoke(command);
   return performance.now() - start;
+}
+
+// One round trip timed finer than the clock's step: it starts right at a
+// step's edge, and the part of the last step already gone by when the answer
+// arrives is measured by counting clock reads until the next edge. Being
+// descheduled while counting makes a figure larger, never smaller.
+async function preciseCall(command, step, reads) {
+  const before = performance.now();
+  let start = performance.now();
+  while (start === before) start = performance.now();
+  await invoke(command);
+  const end = performance.now();
+  let left = 0;
+  while (performance.now() === end) left += 1;
+  return end - start + step * (1 - Math.min(1, left / reads));
 }
 
 async function run() {
@@ -61,12 +94,21 @@ async function run() {
   await new Promise((resolve) => setTimeout(resolve, 1000));
 
   for (let i = 0; i < kWarmUp; i += 1) await invoke(kMainCommand);
-  const main = [];
+  // The mean of back-to-back calls, which the coarse clock resolves over many calls.
   const batchStart = performance.now();
-  for (let i = 0; i < kMainCalls; i += 1) main.push(await timedCall(kMainCommand));
-  report.main = summary(main);
-  // The mean over the whole run, which the timer resolves however coarse it is.
-  report.main.wallMeanMs = (performance.now() - batchStart) / kMainCalls;
+  for (let i = 0; i < kMainCalls; i += 1) await invoke(kMainCommand);
+  const wallMeanMs = (performance.now() - batchStart) / kMainCalls;
+  const main = [];
+  let reads = readsPerStep();
+  report.readsPerStep = [reads];
+  for (let i = 0; i < kMainCalls; i += 1) {
+    if (i > 0 && i % 500 === 0) {
+      reads = readsPerStep();
+      report.readsPerStep.push(reads);
+    }
+    main.push(await preciseCall(kMainCommand, report.resolutionMs, reads));
+  }
+  report.main = { ...summary(main), wallMeanMs };
 
   const totals = [];
   const each = [];
