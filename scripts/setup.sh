@@ -18,7 +18,7 @@ packages=(
   nlohmann-json3-dev libfmt-dev libgtest-dev libgmock-dev
   # Real-service and real-window tests
   pulseaudio pulseaudio-utils dbus-daemon dbus-bin mpv mpv-mpris libnotify-bin sox ddcutil gnome-keyring
-  libsecret-tools power-profiles-daemon python3 xvfb x11-apps x11-utils xdotool imagemagick xcompmgr
+  libsecret-tools power-profiles-daemon python3 xvfb x11-apps x11-utils xdotool imagemagick xcompmgr sqlite3
   # End-to-end tests
   chromium
 )

@@ -50,7 +50,7 @@ done
 Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 track_pid $!
 export DISPLAY="$display"
-for _ in $(seq 1 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 1 300); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 xdpyinfo >/dev/null 2>&1 || { echo "[tray] Xvfb did not start" >&2; exit 1; }
 xcompmgr >"$work/xcompmgr.log" 2>&1 &
 track_pid $!
@@ -195,7 +195,13 @@ wait_height below 100 20 && pass "Toggle Expand collapsed it" || fail "Toggle Ex
 
 choose "Quick Add Task"
 wait_height above 300 20 && pass "Quick Add Task expanded the pill ($(geometry))" || fail "Quick Add Task: $(geometry)"
-tab_strip quick-task
+# On a busy machine the regrown window can show the last drawn panel (Prism) for a while before the
+# page's next frame arrives, so give the new tab strip time to replace the old one.
+for _ in $(seq 1 20); do
+  tab_strip quick-task
+  [ "$(differing quick-task prism)" -gt 500 ] && break
+  sleep 0.5
+done
 choose "Toggle Expand"
 wait_height below 100 20 || fail "second Toggle Expand: $(geometry)"
 choose "Open Productivity"

@@ -1,7 +1,7 @@
 import type { Locator, Page } from '@playwright/test';
 import { turkishKeys, turkishText } from '../i18n/turkishTable';
 import { expect, test } from './fixtures';
-import { expandPill, expandedPill, openTab, resetWorld } from './pill';
+import { expandPill, openTab, resetWorld } from './pill';
 
 test.beforeEach(({ host }) => resetWorld(host));
 
@@ -47,28 +47,35 @@ async function expectTurkishEverywhere(page: Page): Promise<void> {
     const tab = page.getByRole('tab', { name: tr(name), exact: true });
     await tab.click();
     await expect(tab).toHaveAttribute('aria-selected', 'true');
-    await expect.poll(() => untranslated(expandedPill(page, 'TORVEL').or(page.getByRole('dialog')))).toEqual([]);
+    await expect.poll(() => untranslated(page.getByRole('dialog'))).toEqual([]);
   }
 }
 
 test('choosing Türkçe in the settings turns every tab Turkish at once and survives a reload', async ({ page, host }) => {
   const panel = await openTab(page, host, 'Settings');
   await expect(page.locator('html')).toHaveAttribute('lang', /^en/);
+  // In English the probe below does see the table's keys.
+  expect(await untranslated(page.getByRole('dialog'))).toContain('aria-label: Timer module');
   const language = panel.getByRole('radiogroup', { name: 'Language' });
   await language.getByRole('radio', { name: 'Türkçe' }).click();
 
   // The open settings tab changes in place, without a reload.
-  await expect(page.locator('html')).toHaveAttribute('lang', 'tr');
+  await expect(page.locator('html')).toHaveAttribute('lang', 'tr-TR');
   await expect(panel.getByRole('radiogroup', { name: tr('Language') })).toBeVisible();
   await expect(page.getByRole('button', { name: tr('Collapse') })).toBeVisible();
+  // Dates follow the Turkish locale too.
+  const turkishDate = await page.evaluate(() =>
+    new Intl.DateTimeFormat('tr-TR', { weekday: 'short', month: 'short', day: 'numeric' }).format(Date.now()),
+  );
+  await expect(page.getByRole('dialog').getByText(turkishDate, { exact: true })).toBeVisible();
   await expectTurkishEverywhere(page);
 
   await page.reload();
-  await expect(page.locator('html')).toHaveAttribute('lang', 'tr');
+  await expect(page.locator('html')).toHaveAttribute('lang', 'tr-TR');
   const pill = page.getByRole('button', { name: /^TORVEL\. / });
   await expect(pill).toBeVisible();
   await expect(pill).toHaveAccessibleName(new RegExp(`${tr('Battery')} 76%\\.$`));
-  await expandPill(page);
+  await expandPill(page, 'TORVEL', page.getByRole('dialog', { name: tr('TORVEL Vaskelin - Expanded') }));
   await expectTurkishEverywhere(page);
 
   // Back to English the same way.

@@ -71,13 +71,14 @@ export async function restingSize(locator: Locator): Promise<{ width: number; he
  * Opens the pill the way a pointer does: rest on it until it grows into the
  * hover pill, then click (a click on the idle pill does nothing).
  */
-export async function expandPill(page: Page, brand = 'TORVEL'): Promise<Locator> {
+export async function expandPill(page: Page, brand = 'TORVEL', panel = expandedPill(page, brand)): Promise<Locator> {
   const pill = collapsedPill(page, brand);
+  // A panel that is still closing belongs to the collapsed pill until it is gone.
+  await expect.poll(async () => (await restingSize(pill))?.height ?? 1000).toBeLessThanOrEqual(40);
   const idle = await box(pill);
   await pill.hover();
   await expect.poll(async () => (await box(pill)).height).toBeGreaterThan(idle.height + 1);
   await pill.click();
-  const panel = expandedPill(page, brand);
   await expect(panel).toBeVisible();
   return panel;
 }

@@ -1,6 +1,6 @@
 import type { Page } from '@playwright/test';
 import { expect, test } from './fixtures';
-import { collapsedPill, openTab, resetWorld } from './pill';
+import { collapsedPill, openTab, resetWorld, settledPill } from './pill';
 
 test.beforeEach(({ host }) => resetWorld(host));
 
@@ -27,6 +27,7 @@ async function breakDateFormattingIn2099(page: Page): Promise<void> {
 }
 
 async function addFarFutureEvent(page: Page): Promise<void> {
+  await settledPill(page);
   const panel = await openTab(page, null, 'Productivity module');
   await panel.getByRole('group', { name: 'Productivity' }).getByRole('button', { name: 'Agenda' }).click();
   await panel.getByRole('textbox', { name: 'Event title...' }).fill('Far future');

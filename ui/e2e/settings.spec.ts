@@ -1,3 +1,4 @@
+import type { Page } from '@playwright/test';
 import { expect, test, type DevHost } from './fixtures';
 import { box, collapsedPill, expandPill, expandedPill, hostValue, openPill, openTab, resetWorld } from './pill';
 
@@ -18,9 +19,9 @@ async function settingsFile(host: DevHost): Promise<Settings> {
   return hostValue<Settings>(host, 'load_settings');
 }
 
-async function surfaceRadius(page: import('@playwright/test').Page, corner: 'Top' | 'Bottom'): Promise<number> {
-  return collapsedPill(page)
-    .or(expandedPill(page))
+async function surfaceRadius(page: Page, corner: 'Top' | 'Bottom', brand = 'TORVEL'): Promise<number> {
+  return collapsedPill(page, brand)
+    .or(expandedPill(page, brand))
     .evaluate((element, which) => parseFloat(getComputedStyle(element)[`border${which}LeftRadius` as 'borderTopLeftRadius']), corner);
 }
 
@@ -51,8 +52,8 @@ test('appearance edits preview at once, Back discards them and Save keeps them',
   await page.reload();
   const pill = collapsedPill(page, 'Nova');
   await expect(pill).toBeVisible();
-  await expect.poll(() => surfaceRadius(page, 'Top')).toBe(0);
-  await expect.poll(() => surfaceRadius(page, 'Bottom')).toBe(18);
+  await expect.poll(() => surfaceRadius(page, 'Top', 'Nova')).toBe(0);
+  await expect.poll(() => surfaceRadius(page, 'Bottom', 'Nova')).toBe(18);
 });
 
 test('the layout hides and restores tabs and idle indicators', async ({ page, host }) => {
