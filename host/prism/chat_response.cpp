@@ -23,7 +23,7 @@ Problem wrong_type(const Json& value, std::string_view expected) {
 
 // nlohmann prefixes its messages with an internal id ("[json.exception...] ");
 // the reader's description starts after it.
-std::string parse_problem(const Json::parse_error& error) {
+std::string parse_problem(const Json::exception& error) {
     std::string_view text = error.what();
     if (auto close = text.find("] "); !text.empty() && text.front() == '[' && close != std::string_view::npos) {
         text.remove_prefix(close + 2);
@@ -94,7 +94,9 @@ std::expected<ServiceReply, std::string> parse_service_reply(std::string_view bo
     Json document;
     try {
         document = Json::parse(body);
-    } catch (const Json::parse_error& error) {
+    } catch (const Json::exception& error) {
+        // A number too large for a double ("1e400") is thrown as out_of_range,
+        // not as a parse error; the body is unreadable either way.
         return Problem(parse_problem(error));
     }
     if (!document.is_object()) return wrong_type(document, "struct GroqChatResponse");

@@ -117,7 +117,9 @@ std::expected<SnapshotEnvelope, std::string> parse_envelope_text(std::string_vie
     Json document;
     try {
         document = Json::parse(text.begin(), text.end(), remember_keys);
-    } catch (const Json::parse_error& error) {
+    } catch (const Json::exception& error) {
+        // Besides syntax errors the parser throws for a number too large for
+        // a double ("number overflow parsing '1e400'"); both are unreadable text.
         return std::unexpected(describe_parse_error(error));
     }
     return decode_object(document, document.is_object() ? &top_level_keys : nullptr);

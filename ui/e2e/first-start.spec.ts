@@ -1,7 +1,7 @@
 import { expect, test } from './fixtures';
-import { openPill, resetWorld, restingSize } from './pill';
+import { openPill, useDefaultWorld, restingSize } from './pill';
 
-test.beforeEach(({ host }) => resetWorld(host));
+useDefaultWorld();
 
 test('first start boots into the idle pill with the clock and battery at the top centre', async ({ page, host }) => {
   // As the window shell leaves it before the UI has placed it.

@@ -1,7 +1,7 @@
 import { expect, test } from './fixtures';
-import { box, hostValue, openPill, resetWorld } from './pill';
+import { box, hostValue, openPill, useDefaultWorld } from './pill';
 
-test.beforeEach(({ host }) => resetWorld(host));
+useDefaultWorld();
 
 const kFullScreenVideo = { shell: false, width: 1920, height: 1080, caption: 'hidden' };
 

@@ -1,7 +1,7 @@
 import { expect, test } from './fixtures';
-import { collapsedPill, expandedPill, openPill, resetWorld, restingSize } from './pill';
+import { collapsedPill, expandedPill, openPill, useDefaultWorld, restingSize } from './pill';
 
-test.beforeEach(({ host }) => resetWorld(host));
+useDefaultWorld();
 
 const kTabNames = [
   'Timer module',

@@ -1,9 +1,9 @@
 import type { Locator, Page } from '@playwright/test';
 import { turkishKeys, turkishText } from '../i18n/turkishTable';
 import { expect, test } from './fixtures';
-import { expandPill, openTab, resetWorld } from './pill';
+import { expandPill, openTab, useDefaultWorld } from './pill';
 
-test.beforeEach(({ host }) => resetWorld(host));
+useDefaultWorld();
 
 const tr = (english: string): string => turkishText(english) ?? english;
 

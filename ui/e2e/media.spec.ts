@@ -1,7 +1,7 @@
 import { expect, test } from './fixtures';
-import { box, collapsedPill, hostValue, openTab, resetWorld } from './pill';
+import { box, collapsedPill, hostValue, openTab, useDefaultWorld } from './pill';
 
-test.beforeEach(({ host }) => resetWorld(host));
+useDefaultWorld();
 
 type Session = { title: string; artist: string; is_playing: boolean } | null;
 type Timeline = { position_ms: number; duration_ms: number; can_seek: boolean };

@@ -1,8 +1,8 @@
 import { expect, test } from './fixtures';
-import { collapsedPill, expandPill, expandedPill, hostValue, openPill, openTab, resetWorld } from './pill';
+import { collapsedPill, expandPill, expandedPill, hostValue, openPill, openTab, useDefaultWorld } from './pill';
 
+useDefaultWorld();
 test.beforeEach(async ({ host }) => {
-  await resetWorld(host);
   // Left in the centre after it is reported, so it stays in the live list;
   // the chat application is one the desktop can open.
   await host.applyScenario({

@@ -2,16 +2,24 @@
 // pill to finish booting, expand it and pick a tab. Everything is found the way
 // a screen reader user would find it, by role and accessible name.
 import type { Locator, Page } from '@playwright/test';
-import { expect, type DevHost } from './fixtures';
+import { expect, test, type DevHost } from './fixtures';
+
+const kDefaultSpeakers = '{0.0.0.00000000}.{sim-speakers}';
+
+/** Every test of the calling file starts from the default world and leaves it so. */
+export function useDefaultWorld(): void {
+  test.beforeEach(({ host }) => resetWorld(host));
+  test.afterEach(({ host }) => resetWorld(host));
+}
 
 /** The media players the journeys add; the reset drops them again. */
 export const kPlayerIds = ['tunes', 'browser'];
 
 /**
- * The simulated world every journey starts from: one speaker at half volume,
+ * The simulated world as the dev host starts it: one speaker at half volume,
  * a battery at 76 %, a display at 80 %, no media, no notifications, nothing
  * full screen and no scripted faults. One dev host serves the whole run, so
- * each journey puts back what an earlier one may have changed.
+ * each journey starts from it and leaves it behind for the next file.
  */
 export async function resetWorld(host: DevHost): Promise<void> {
   await host.control('clear-faults');
@@ -19,12 +27,13 @@ export async function resetWorld(host: DevHost): Promise<void> {
     window: { monitor: { width: 1920, height: 1080, scale: 1 }, foreground: null },
     power: { has_battery: true, percent: 76, charging: false, battery_saver: false },
     audio: {
-      devices: [{ id: 'sim-speakers', name: 'Speakers (Sim Audio)', volume: 0.5, muted: false, sessions: [] }],
-      default_console: 'sim-speakers',
-      default_multimedia: 'sim-speakers',
+      devices: [{ id: kDefaultSpeakers, name: 'Speakers (Sim Audio)', volume: 0.5, muted: false, sessions: [] }],
+      default_console: kDefaultSpeakers,
+      default_multimedia: kDefaultSpeakers,
     },
     brightness: { displays: [{ percent: 80, readable: true, writable: true }], monitors: [] },
     notifications: { access: 'allowed', list: [], keep_taken_over: false },
+    launcher: { apps: [], shell_apps: [], uris_open: true },
     media: { remove: kPlayerIds, current: null },
     http: { chat_replies: [] },
   });

@@ -1,8 +1,8 @@
 import { expect, test } from './fixtures';
-import { allowTimeTravel, collapsedPill, hostValue, openTab, resetWorld, travelForward } from './pill';
+import { allowTimeTravel, collapsedPill, hostValue, openTab, useDefaultWorld, travelForward } from './pill';
 
+useDefaultWorld();
 test.beforeEach(async ({ host }) => {
-  await resetWorld(host);
   await host.invoke('save_prism_api_key', { apiKey: '' });
 });
 test.afterEach(async ({ host }) => {

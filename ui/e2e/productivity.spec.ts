@@ -1,7 +1,7 @@
 import { expect, test } from './fixtures';
-import { openTab, resetWorld } from './pill';
+import { openTab, useDefaultWorld } from './pill';
 
-test.beforeEach(({ host }) => resetWorld(host));
+useDefaultWorld();
 
 test('tasks, notes and events added in the panel survive a backup round trip into a fresh profile', async ({
   page,

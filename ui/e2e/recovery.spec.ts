@@ -1,8 +1,8 @@
 import type { Page } from '@playwright/test';
 import { expect, test } from './fixtures';
-import { collapsedPill, openTab, resetWorld, settledPill } from './pill';
+import { collapsedPill, openTab, useDefaultWorld, settledPill } from './pill';
 
-test.beforeEach(({ host }) => resetWorld(host));
+useDefaultWorld();
 
 // The fault: the web view's date formatting fails for any time in the year
 // 2099, so the agenda cannot draw an event placed there. It is injected into

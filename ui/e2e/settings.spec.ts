@@ -1,14 +1,14 @@
 import type { Page } from '@playwright/test';
 import { expect, test, type DevHost } from './fixtures';
-import { box, collapsedPill, expandPill, expandedPill, hostValue, openPill, openTab, resetWorld } from './pill';
+import { box, collapsedPill, expandPill, expandedPill, hostValue, openPill, openTab, useDefaultWorld } from './pill';
 
 type Settings = Record<string, Record<string, unknown>>;
 
 // These journeys change the settings file the host keeps for the whole run;
 // each puts the file back as it found it.
 let saved: Settings;
+useDefaultWorld();
 test.beforeEach(async ({ host }) => {
-  await resetWorld(host);
   saved = await hostValue<Settings>(host, 'load_settings');
 });
 test.afterEach(async ({ host }) => {

@@ -1,9 +1,9 @@
 import type { Locator, Page } from '@playwright/test';
 import { expect, test } from './fixtures';
-import { box, hostValue, openTab, resetWorld } from './pill';
+import { box, hostValue, openTab, useDefaultWorld } from './pill';
 
+useDefaultWorld();
 test.beforeEach(async ({ host }) => {
-  await resetWorld(host);
   await host.applyScenario({
     audio: {
       devices: [

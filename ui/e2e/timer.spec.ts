@@ -1,7 +1,7 @@
 import { expect, test } from './fixtures';
-import { allowTimeTravel, collapsedPill, expandPill, openPill, travelForward, openTab, resetWorld } from './pill';
+import { allowTimeTravel, collapsedPill, expandPill, openPill, travelForward, openTab, useDefaultWorld } from './pill';
 
-test.beforeEach(({ host }) => resetWorld(host));
+useDefaultWorld();
 
 test('a focus timer runs, pauses, resumes, finishes with an alert and counts in the statistics', async ({ page, host }) => {
   // The countdown follows the wall clock; the page's clock is moved forward
