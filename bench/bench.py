@@ -117,6 +117,20 @@ def pss_kb(pids: list[int]) -> int:
     return total
 
 
+def foreign_webkit(own: list[int]) -> int:
+    """WebKit processes of someone else: they share the library pages, which lowers our PSS."""
+    count = 0
+    mine = set(own)
+    for entry in os.listdir("/proc"):
+        if entry.isdigit() and int(entry) not in mine:
+            try:
+                if Path(f"/proc/{entry}/comm").read_text().startswith("WebKit"):
+                    count += 1
+            except OSError:
+                pass
+    return count
+
+
 def process_names(pids: list[int]) -> list[str]:
     names = []
     for pid in pids:
@@ -153,6 +167,7 @@ class CpuMeter:
             "display_cpu_percent": 100.0 * display / wall,
             "pss_kb": pss_kb(tree),
             "processes": process_names(tree),
+            "foreign_webkit": foreign_webkit(tree),
             "load": (self.start_load + load_average()) / 2,
         }
 
@@ -314,6 +329,9 @@ def measure_idle(session: Session, subjects: Subjects, seconds: float, settle: f
         figure = results[name]
         log(f"idle {name}: {figure['cpu_percent']:.2f} % CPU, {figure['pss_kb'] / 1024:.1f} MB PSS "
             f"over {', '.join(figure['processes'])} (load {figure['load']:.1f})")
+        if figure["foreign_webkit"]:
+            log(f"warning: {figure['foreign_webkit']} WebKit processes of another program were running; "
+                "they share library pages with these, so this PSS reads low")
         time.sleep(1)
     return results
 

@@ -42,16 +42,23 @@ public:
     void emit(std::string_view, const Json& payload) override { (void)payload.dump(); }
 };
 
+// One folder for the whole run, removed at exit; it is never destroyed
+// before that, so the exit handler can still reach it.
 const std::filesystem::path& data_folder() {
-    static const std::filesystem::path folder = [] {
+    static const std::filesystem::path* folder = [] {
         // The assistant must use only what a command stores, never a key
         // from the fuzzing machine's environment.
         ::unsetenv("GROQ_API_KEY");
         std::string pattern = (std::filesystem::temp_directory_path() / "torvel-fuzz-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) property_failed(kTarget, "cannot make a data folder");
-        return std::filesystem::path(pattern);
+        auto* made = new std::filesystem::path(pattern);
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(data_folder(), ignored);
+        });
+        return made;
     }();
-    return folder;
+    return *folder;
 }
 
 void empty_data_folder() {

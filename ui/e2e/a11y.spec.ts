@@ -1,7 +1,7 @@
 import type { Page } from '@playwright/test';
 import axe from 'axe-core';
 import { expect, test } from './fixtures';
-import { collapsedPill, openPill, useDefaultWorld, restingSize } from './pill';
+import { collapsedPill, openPill, restingSize, useDefaultWorld } from './pill';
 
 // An automated accessibility scan of what a user meets: the idle pill, the
 // hovered pill and the expanded panel on each tab, with live content in it.

@@ -1,5 +1,5 @@
 import { expect, test } from './fixtures';
-import { openPill, useDefaultWorld, restingSize } from './pill';
+import { openPill, restingSize, useDefaultWorld } from './pill';
 
 useDefaultWorld();
 

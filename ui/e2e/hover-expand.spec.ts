@@ -1,5 +1,5 @@
 import { expect, test } from './fixtures';
-import { collapsedPill, expandedPill, openPill, useDefaultWorld, restingSize } from './pill';
+import { collapsedPill, expandedPill, openPill, restingSize, useDefaultWorld } from './pill';
 
 useDefaultWorld();
 
@@ -46,8 +46,11 @@ test('a click expands the pill into the tabbed panel and Escape collapses it', a
   await expect(page.getByRole('tab', { name: 'Timer module' })).toHaveAttribute('aria-selected', 'true');
   await expect(page.getByRole('tabpanel')).toHaveAttribute('aria-labelledby', 'tab-timer');
   await expect.poll(() => host.windowState()).toMatchObject({ size: { width: 440, height: 440 }, position: { x: 740, y: 0 } });
-  // Focus moves into the panel and stays there.
-  await expect.poll(() => panel.evaluate((element) => element.contains(document.activeElement))).toBe(true);
+  // Focus moves into the panel and stays there, even going backwards from its first control.
+  const focusInside = () => panel.evaluate((element) => element.contains(document.activeElement));
+  await expect.poll(focusInside).toBe(true);
+  await page.keyboard.press('Shift+Tab');
+  expect(await focusInside()).toBe(true);
 
   // The header's settings button jumps to the settings tab.
   await page.getByRole('button', { name: 'Settings', exact: true }).click();

@@ -13,7 +13,7 @@ export function useDefaultWorld(): void {
 }
 
 /** The media players the journeys add; the reset drops them again. */
-export const kPlayerIds = ['tunes', 'browser'];
+export const kPlayerIds = ['tunes'];
 
 /**
  * The simulated world as the dev host starts it: one speaker at half volume,
@@ -41,7 +41,7 @@ export async function resetWorld(host: DevHost): Promise<void> {
 
 /** The collapsed pill: a button named after the brand, then the clock and what is live. */
 export function collapsedPill(page: Page, brand = 'TORVEL'): Locator {
-  return page.getByRole('button', { name: new RegExp(`^${brand}\\. ` ) });
+  return page.getByRole('button', { name: new RegExp(`^${brand}\\. `) });
 }
 
 /** The expanded pill: a modal dialog. */

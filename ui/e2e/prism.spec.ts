@@ -1,5 +1,5 @@
 import { expect, test } from './fixtures';
-import { allowTimeTravel, collapsedPill, hostValue, openTab, useDefaultWorld, travelForward } from './pill';
+import { allowTimeTravel, collapsedPill, hostValue, openTab, travelForward, useDefaultWorld } from './pill';
 
 useDefaultWorld();
 test.beforeEach(async ({ host }) => {
@@ -41,7 +41,7 @@ test('a user adds a key, chats with Prism and lets it run actions', async ({ pag
   await question.fill('hello there');
   await question.press('Enter');
   const log = prism.getByRole('log');
-  await expect(log.getByText('hello there')).toBeVisible();
+  await expect(log.getByText('hello there', { exact: true })).toBeVisible();
   await expect(log.getByText('Sim reply to: hello there')).toBeVisible();
 
   // Actions on: the reply's proposals run at once.

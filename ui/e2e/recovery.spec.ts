@@ -1,6 +1,6 @@
 import type { Page } from '@playwright/test';
 import { expect, test } from './fixtures';
-import { collapsedPill, openTab, useDefaultWorld, settledPill } from './pill';
+import { collapsedPill, openTab, settledPill, useDefaultWorld } from './pill';
 
 useDefaultWorld();
 

@@ -1,5 +1,5 @@
 import { expect, test } from './fixtures';
-import { allowTimeTravel, collapsedPill, expandPill, openPill, travelForward, openTab, useDefaultWorld } from './pill';
+import { allowTimeTravel, collapsedPill, expandPill, openPill, openTab, travelForward, useDefaultWorld } from './pill';
 
 useDefaultWorld();
 
@@ -11,8 +11,9 @@ test('a focus timer runs, pauses, resumes, finishes with an alert and counts in 
   const panel = await openTab(page, null, 'Timer module');
 
   await panel.getByRole('button', { name: 'Start Quick Focus timer for 15 minutes' }).click();
-  await expect(panel.getByRole('timer').or(panel.getByText(/^1[45]:\d{2}$/)).first()).toBeVisible();
-  await expect(panel.getByText('Quick Focus', { exact: true })).toBeVisible();
+  await expect(panel.getByRole('progressbar', { name: 'Quick Focus' })).toBeVisible();
+  await expect(panel.getByText(/^1[45]:\d{2}$/)).toBeVisible();
+  await expect(page.getByText('Timer started: Quick Focus')).toBeAttached();
 
   await panel.getByRole('button', { name: 'Pause timer' }).click();
   const frozen = await panel.getByText(/^1[45]:\d{2}$/).textContent();
@@ -48,7 +49,7 @@ test('stopping a countdown returns to the presets without crediting it', async (
   await panel.getByRole('button', { name: 'Stop timer' }).click();
   await expect(panel.getByRole('group', { name: 'Timer presets' })).toBeVisible();
   await expect(panel.getByText(/Completed:\s*0\s*sessions/)).toBeVisible();
-  await expect(collapsedPill(page)).toHaveCount(0);
+  await expect(page.getByText('Timer stopped')).toBeAttached();
   await page.keyboard.press('Escape');
   await expect(collapsedPill(page)).not.toHaveAccessibleName(/Timer/);
 });

@@ -34,6 +34,8 @@ export interface PillKeyboardActions {
   lastTab: () => void;
 }
 
+const kOwnArrowKeyControls = '[role="slider"], input[type="range"], [role="radiogroup"], [role="listbox"], select';
+
 /** The document-wide keys, listened to for as long as the shell exists. */
 export function usePillKeyboard(pillRef: RefObject<HTMLElement | null>, actions: PillKeyboardActions): void {
   const latest = useRef(actions);
@@ -57,8 +59,10 @@ export function usePillKeyboard(pillRef: RefObject<HTMLElement | null>, actions:
         else a.collapse();
         return;
       }
-      const typing = isTextEntry(event.target instanceof Element ? event.target : null);
-      if (typing) return;
+      const target = event.target instanceof Element ? event.target : null;
+      if (isTextEntry(target)) return;
+      // Sliders, seek bars and choice groups use the same keys for their own values.
+      if (event.defaultPrevented || target?.closest(kOwnArrowKeyControls)) return;
       const tabKeys: Record<string, () => void> = {
         ArrowLeft: a.previousTab,
         ArrowRight: a.nextTab,
