@@ -289,18 +289,20 @@ class Subjects:
     soak: Path
     watcher: Path
     conky_config: Path = HERE / "conky" / "conky.conf"
+    # Extra environment for TORVEL and the floor alike (to compare settings).
+    env: dict = field(default_factory=dict)
 
 
 def start_torvel(session: Session, subjects: Subjects, name: str, appdata: Path, binary: Path | None = None,
                  **extra_env) -> subprocess.Popen:
     appdata.mkdir(parents=True, exist_ok=True)
     return session.launch([str(binary or subjects.torvel)], f"{name}.log", APPDATA=str(appdata),
-                          TORVEL_PLATFORM="sim", **extra_env)
+                          TORVEL_PLATFORM="sim", **subjects.env, **extra_env)
 
 
 def start_floor(session: Session, subjects: Subjects, name: str, appdata: Path) -> subprocess.Popen:
     appdata.mkdir(parents=True, exist_ok=True)
-    return session.launch([str(subjects.floor)], f"{name}.log", APPDATA=str(appdata))
+    return session.launch([str(subjects.floor)], f"{name}.log", APPDATA=str(appdata), **subjects.env)
 
 
 def start_conky(session: Session, subjects: Subjects, name: str) -> subprocess.Popen:
@@ -522,6 +524,8 @@ def main() -> int:
     parser.add_argument("--torvel", type=Path, help="another TORVEL binary (to compare builds)")
     parser.add_argument("--floor", type=Path, help="another floor binary (to compare builds)")
     parser.add_argument("--no-peer", action="store_true", help="leave conky out of the idle figures")
+    parser.add_argument("--env", action="append", default=[], metavar="NAME=VALUE",
+                        help="extra environment for TORVEL and the floor alike (to compare settings)")
     parser.add_argument("--json", type=Path, help="also write every figure to this file")
     parser.add_argument("--keep", action="store_true", help="keep the logs and frames (their folder is printed)")
     args = parser.parse_args()
@@ -530,7 +534,8 @@ def main() -> int:
     subjects = Subjects(build=build, torvel=(args.torvel or build / "torvel").resolve(),
                         floor=(args.floor or build / "torvel-floor").resolve(),
                         bridge=build / "torvel-bench-bridge", soak=build / "torvel-soak",
-                        watcher=build / "torvel-first-paint")
+                        watcher=build / "torvel-first-paint",
+                        env=dict(item.split("=", 1) for item in args.env))
     figures = [name.strip() for name in args.only.split(",") if name.strip()]
     unknown = set(figures) - {"idle", "startup", "bridge", "soak"}
     if unknown:

@@ -82,7 +82,10 @@ export async function restingSize(locator: Locator): Promise<{ width: number; he
  */
 export async function expandPill(page: Page, brand = 'TORVEL', panel = expandedPill(page, brand)): Promise<Locator> {
   const pill = collapsedPill(page, brand);
-  // A panel that is still closing belongs to the collapsed pill until it is gone.
+  // Pointer input counts only once the boot sequence is over (the compact
+  // content, the clock or the timer, appears then), and a panel that is still
+  // closing belongs to the collapsed pill until it is gone.
+  await expect(pill).toHaveText(/\S/);
   await expect.poll(async () => (await restingSize(pill))?.height ?? 1000).toBeLessThanOrEqual(40);
   const idle = await box(pill);
   await pill.hover();
