@@ -78,6 +78,8 @@ test('the keyboard alone opens the pill, walks the tabs and closes it', async ({
 
   await page.keyboard.press('Control+Shift+Space');
   await expect(expandedPill(page)).toHaveCount(0);
+  // Focus goes back to the pill it came from, and the shortcut opens it again from there.
+  await expect(collapsedPill(page)).toBeFocused();
   await page.keyboard.press('Control+Shift+Space');
   await expect(expandedPill(page)).toBeVisible();
   // The tab chosen before collapsing is still chosen.

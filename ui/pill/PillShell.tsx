@@ -254,6 +254,8 @@ export function PillShell(props: PillShellProps) {
   };
   const onSurfaceKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
     if (event.target !== event.currentTarget || expanded) return;
+    // Ctrl+Shift+Space belongs to the page-wide toggle; acting here too would undo it in the same keypress.
+    if (event.ctrlKey || event.shiftKey || event.altKey || event.metaKey) return;
     if (event.key === 'Enter' || event.key === ' ') {
       event.preventDefault();
       machine.expand();
