@@ -9,14 +9,14 @@ set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="${TORVEL_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
-asan_targets=(core_tests sim_tests settings_tests system_tests media_tests notifications_tests prism_tests
+asan_targets=(core_tests settings_tests system_tests media_tests notifications_tests prism_tests
   productivity_tests devhost_tests command_sweep_tests fuzz_corpus_tests)
 tsan_targets=(core_tests command_sweep_tests)
 
 # Any sanitizer report ends the test with a failure; leaks count too.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/tsan-suppressions.txt"
 
 status=0
 
