@@ -17,7 +17,8 @@ build="$root/build-fuzz"
 targets=(command_args settings_reader backup_envelope chat_content)
 
 usage() {
-  echo "usage: $0 {${targets[*]// /|}|all} [SECONDS] [libFuzzer options...]" >&2
+  local IFS='|'
+  echo "usage: $0 {${targets[*]}|all} [SECONDS] [libFuzzer options...]" >&2
   exit 2
 }
 

@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -12,14 +13,24 @@ namespace torvel {
 
 namespace {
 
+// Work handed to the main loop. GLib orders the hand-off with its own
+// futex-based locks, which race detectors cannot see; the flag states the
+// same order in C++ terms (released by the poster, acquired before running),
+// so everything the poster wrote is visibly there for the work.
+struct MainWork {
+    std::function<void()> work;
+    std::atomic<bool> posted{false};
+};
+
 gboolean run_main_work(gpointer data) {
-    auto* work = static_cast<std::function<void()>*>(data);
-    (*work)();
+    auto* item = static_cast<MainWork*>(data);
+    (void)item->posted.load(std::memory_order_acquire);
+    item->work();
     return G_SOURCE_REMOVE;
 }
 
 void free_main_work(gpointer data) {
-    delete static_cast<std::function<void()>*>(data);
+    delete static_cast<MainWork*>(data);
 }
 
 }  // namespace
@@ -75,7 +86,9 @@ void Runtime::post_to_main(std::function<void()> work) {
     // painting at the same priority are not starved.
     GSource* source = g_idle_source_new();
     g_source_set_priority(source, G_PRIORITY_DEFAULT);
-    g_source_set_callback(source, run_main_work, new std::function<void()>(std::move(work)), free_main_work);
+    auto* item = new MainWork{std::move(work)};
+    item->posted.store(true, std::memory_order_release);
+    g_source_set_callback(source, run_main_work, item, free_main_work);
     g_source_attach(source, g_main_context_default());
     g_source_unref(source);
 }
