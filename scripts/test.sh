@@ -69,14 +69,11 @@ fi
 step "ui unit tests (vitest)" ui npm test
 step "ui type check" ui npm run typecheck
 step "e2e type check" ui npx tsc --noEmit -p e2e
-build_suites=("real services" "real window (Xvfb)" "tray and workflows (Xvfb)" "end-to-end (Chromium + dev host)")
+build_suites=("real services" "real window (Xvfb)" "pill shapes (Xvfb)" "tray and workflows (Xvfb)" "end-to-end (Chromium + dev host)")
 if [ "$built" -eq 1 ]; then
   step "real services" "$root/tests/services/run.sh" "$build"
-  if [ -x "$root/tests/window/run.sh" ]; then
-    step "real window (Xvfb)" "$root/tests/window/run.sh" "$build"
-  else
-    skip "real window (Xvfb)" "tests/window/run.sh not present"
-  fi
+  step "real window (Xvfb)" "$root/tests/window/run.sh" "$build"
+  step "pill shapes (Xvfb)" "$root/tests/window/pill.sh" "$build"
   step "tray and workflows (Xvfb)" "$root/tests/tray/run.sh" "$build"
   step "end-to-end (Chromium + dev host)" ui npm run e2e
 else
