@@ -7,7 +7,7 @@ const chromium = process.env.TORVEL_CHROMIUM ?? '/usr/bin/chromium';
 
 export default defineConfig({
   testDir: '.',
-  testMatch: '*.spec.ts',
+  testMatch: '*.e2e.ts',
   outputDir: '../test-results/e2e',
   globalSetup: './devhost.ts',
   // One dev host means one simulated world; tests that script it must not interleave.

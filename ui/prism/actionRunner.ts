@@ -7,7 +7,7 @@ import { cutText } from './prismText';
 // runs an action itself.
 
 export interface PrismActionHandlers {
-  startTimer: (spec: { label: string; minutes: number }) => unknown;
+  startTimer: (choice: { label: string; minutes: number }) => unknown;
   pauseTimer: () => unknown;
   resumeTimer: () => unknown;
   stopTimer: () => unknown;

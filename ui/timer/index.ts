@@ -26,14 +26,14 @@ export {
 } from './timerModel';
 export type {
   CategoryStats,
-  CustomTimerSpec,
+  CustomTimerChoice,
   FocusTimerOptions,
   FocusTimerSnapshot,
   TimerCategory,
   TimerCategoryId,
   TimerObservers,
   TimerPreset,
-  TimerSpec,
+  TimerChoice,
   TimerState,
   TimerStats,
 } from './timerModel';

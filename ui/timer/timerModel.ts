@@ -37,12 +37,12 @@ export const TIMER_CATEGORY_KEY = 'torvel_timer_category_v1';
 export const TICK_MS = 250;
 
 /** A custom countdown, as the assistant starts one. */
-export interface CustomTimerSpec {
+export interface CustomTimerChoice {
   label: string;
   minutes: number;
 }
 
-export type TimerSpec = TimerPreset | CustomTimerSpec;
+export type TimerChoice = TimerPreset | CustomTimerChoice;
 
 export interface TimerState {
   isActive: boolean;
@@ -191,16 +191,16 @@ export class FocusTimerModel {
   };
 
   /** Starts a countdown; one in progress is dropped without statistics. */
-  startTimer = (spec: TimerSpec): void => {
+  startTimer = (choice: TimerChoice): void => {
     this.clearTick();
-    const minutes = 'workMinutes' in spec ? spec.workMinutes : spec.minutes;
+    const minutes = 'workMinutes' in choice ? choice.workMinutes : choice.minutes;
     const length = Math.max(1, Math.round(minutes * 60));
     this.endTime = this.now() + length * 1000;
     this.creditedCategory = this.selectedCategory;
     this.setTimer({
       isActive: true,
       isPaused: false,
-      label: spec.label,
+      label: choice.label,
       totalSeconds: length,
       remainingSeconds: length,
       isComplete: false,

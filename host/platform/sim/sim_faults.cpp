@@ -47,11 +47,11 @@ std::optional<PlatformError> SimFaults::check(std::string_view step) {
 
 void SimFaults::load(const Json& faults) {
     if (!faults.is_object()) return;
-    for (const auto& [step, spec] : faults.items()) {
-        const bool once = spec.value("once", false);
-        const auto hang_ms = spec.value("hang_ms", 0);
-        if (spec.contains("message") || spec.contains("code")) {
-            fail(step, PlatformError{spec.value("code", 0u), spec.value("message", std::string{})}, once);
+    for (const auto& [step, fault] : faults.items()) {
+        const bool once = fault.value("once", false);
+        const auto hang_ms = fault.value("hang_ms", 0);
+        if (fault.contains("message") || fault.contains("code")) {
+            fail(step, PlatformError{fault.value("code", 0u), fault.value("message", std::string{})}, once);
         } else if (hang_ms > 0) {
             hang(step, std::chrono::milliseconds(hang_ms), once);
         }

@@ -38,7 +38,7 @@ export function usePrismWiring(
   const runner = useMemo(
     () =>
       createPrismActionRunner({
-        startTimer: (spec) => latest.current.startTimer(spec),
+        startTimer: (choice) => latest.current.startTimer(choice),
         pauseTimer: () => latest.current.pauseTimer(),
         resumeTimer: () => latest.current.resumeTimer(),
         stopTimer: () => latest.current.stopTimer(),
