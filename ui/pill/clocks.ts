@@ -7,35 +7,56 @@ export interface ClockOptions {
   showSeconds: boolean;
 }
 
-function timeFormat(locale: string, use24Hour: boolean, withSeconds: boolean): Intl.DateTimeFormat {
-  const options: Intl.DateTimeFormatOptions = {
-    hour: '2-digit',
-    minute: '2-digit',
-    ...(withSeconds ? { second: '2-digit' } : {}),
-    hourCycle: use24Hour ? 'h23' : 'h12',
-  };
-  try {
-    return new Intl.DateTimeFormat(locale, options);
-  } catch {
-    return new Intl.DateTimeFormat('en', options);
+// Building a date formatter costs far more than formatting with one, and the clocks format every second, so
+// formatters are kept. The key holds the UTC offset of the moment formatted, so a formatter made before a
+// daylight-saving change or a change of the system time zone is not reused after it.
+const formatters = new Map<string, Intl.DateTimeFormat>();
+
+function cachedFormat(key: string, make: () => Intl.DateTimeFormat): Intl.DateTimeFormat {
+  let formatter = formatters.get(key);
+  if (formatter === undefined) {
+    // A handful of combinations are ever used; clear rather than grow should settings flip a lot.
+    if (formatters.size >= 32) formatters.clear();
+    formatter = make();
+    formatters.set(key, formatter);
   }
+  return formatter;
+}
+
+function timeFormat(now: Date, locale: string, use24Hour: boolean, withSeconds: boolean): Intl.DateTimeFormat {
+  return cachedFormat(`time|${locale}|${use24Hour}|${withSeconds}|${now.getTimezoneOffset()}`, () => {
+    const options: Intl.DateTimeFormatOptions = {
+      hour: '2-digit',
+      minute: '2-digit',
+      ...(withSeconds ? { second: '2-digit' } : {}),
+      hourCycle: use24Hour ? 'h23' : 'h12',
+    };
+    try {
+      return new Intl.DateTimeFormat(locale, options);
+    } catch {
+      return new Intl.DateTimeFormat('en', options);
+    }
+  });
 }
 
 export function formatCompactClock(now: Date, options: ClockOptions): string {
-  return timeFormat(options.locale, options.use24Hour, false).format(now);
+  return timeFormat(now, options.locale, options.use24Hour, false).format(now);
 }
 
 export function formatExpandedClock(now: Date, options: ClockOptions): string {
-  return timeFormat(options.locale, options.use24Hour, options.showSeconds).format(now);
+  return timeFormat(now, options.locale, options.use24Hour, options.showSeconds).format(now);
 }
 
 export function formatDateLine(now: Date, locale: string): string {
-  const options: Intl.DateTimeFormatOptions = { weekday: 'short', month: 'short', day: 'numeric' };
-  try {
-    return new Intl.DateTimeFormat(locale, options).format(now);
-  } catch {
-    return new Intl.DateTimeFormat('en', options).format(now);
-  }
+  const formatter = cachedFormat(`date|${locale}|${now.getTimezoneOffset()}`, () => {
+    const options: Intl.DateTimeFormatOptions = { weekday: 'short', month: 'short', day: 'numeric' };
+    try {
+      return new Intl.DateTimeFormat(locale, options);
+    } catch {
+      return new Intl.DateTimeFormat('en', options);
+    }
+  });
+  return formatter.format(now);
 }
 
 export const CLOCK_TICK_MS = 1000;
