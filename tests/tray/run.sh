@@ -17,23 +17,9 @@ root="$(cd "$here/../.." && pwd)"
 build="$(cd "${1:-$root/build}" && pwd)"
 shots="$build/tray-check"
 mkdir -p "$shots"
-work="$(mktemp -d /tmp/torvel-tray.XXXXXX)"
-pids=()
-track_pid() { pids+=("$1"); }
-stop_pid() {
-  kill "$1" 2>/dev/null || true
-  for _ in $(seq 1 100); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.05; done
-  kill -9 "$1" 2>/dev/null || true
-}
-teardown() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do stop_pid "${pids[$i]}"; done
-  rm -rf "$work"
-}
-trap teardown EXIT
-
-status=0
-pass() { echo "[tray] ok: $*"; }
-fail() { echo "[tray] FAIL: $*" >&2; status=1; }
+tag=tray
+# shellcheck source=tests/window/lib.sh
+source "$root/tests/window/lib.sh"
 
 for tool in Xvfb xcompmgr xdotool xwininfo xprop xdpyinfo import convert compare dbus-daemon gdbus sqlite3 node; do
   command -v "$tool" >/dev/null || { echo "[tray] missing tool: $tool" >&2; exit 1; }
@@ -41,55 +27,15 @@ done
 program="${TORVEL_PROGRAM:-$build/torvel}"
 [ -x "$program" ] || { echo "[tray] $program was not built" >&2; exit 1; }
 
-# A private display: the first free number from 80 on.
-display=""
-for n in $(seq 80 250); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "[tray] no free X display number" >&2; exit 1; }
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-track_pid $!
-export DISPLAY="$display"
-for _ in $(seq 1 300); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || { echo "[tray] Xvfb did not start" >&2; exit 1; }
-xcompmgr >"$work/xcompmgr.log" 2>&1 &
-track_pid $!
-
-# A private session bus with no panel on it: the tray item falls back to an icon on the display, and its
-# menu is still on the bus for whoever shows it.
-cat >"$work/session.conf" <<CONF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:path=$work/bus</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-CONF
-bus_info="$(dbus-daemon --config-file="$work/session.conf" --fork --print-address=1 --print-pid=1)"
-DBUS_SESSION_BUS_ADDRESS="$(echo "$bus_info" | sed -n 1p)"
-export DBUS_SESSION_BUS_ADDRESS
-track_pid "$(echo "$bus_info" | sed -n 2p)"
-export NO_AT_BRIDGE=1
+# A private display and session bus with no panel on it: the tray item falls
+# back to an icon on the display, and its menu is still on the bus for
+# whoever shows it.
+start_display
 # Nothing of the user's own configuration is read or written.
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" APPDATA="$work/appdata"
 mkdir -p "$XDG_CONFIG_HOME" "$APPDATA"
 
 bus() { gdbus call --session "$@"; }
-
-# wait_for LOG PATTERN SECONDS
-wait_for() {
-  for _ in $(seq 1 $(($3 * 10))); do
-    grep -q -- "$2" "$1" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  return 1
-}
 
 log="$work/torvel.log"
 "$program" >"$log" 2>&1 &
@@ -151,7 +97,6 @@ window_icon="$(xprop -id "$window" _NET_WM_ICON)"
 [[ "$window_icon" == *"Icon ("* ]] && pass "the window carries the application's icon" \
   || fail "the window has no icon: ${window_icon:0:80}"
 height() { xwininfo -id "$window" | awk '/Height:/{print $2}'; }
-geometry() { xwininfo -id "$window" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}'; }
 # wait_height above|below LIMIT SECONDS: the pill expanded (above) or collapsed (below), then settled.
 wait_height() {
   for _ in $(seq 1 $(($3 * 10))); do
@@ -162,7 +107,7 @@ wait_height() {
   return 1
 }
 # The UI is listening once it has sized the window for the collapsed pill (the window starts at 450 × 350).
-wait_height below 100 60 || { fail "the UI never sized the window: $(geometry)"; cat "$log" >&2; exit 1; }
+wait_height below 100 60 || { fail "the UI never sized the window: $(geometry "$window")"; cat "$log" >&2; exit 1; }
 sleep 1
 
 # tab_strip NAME: a screenshot of the panel's tab strip, taken once the panel has drawn it and it has
@@ -170,7 +115,7 @@ sleep 1
 tab_strip() {
   local previous="" colours
   for attempt in $(seq 1 40); do
-    read -r x y _ _ <<<"$(geometry)"
+    read -r x y _ _ <<<"$(geometry "$window")"
     import -window root "$shots/$1.png"
     convert "$shots/$1.png" -crop "360x34+$((x + 40))+$((y + 46))" +repage "$work/$1-tabs.png"
     colours="$(convert "$work/$1-tabs.png" -format %k info:)"
@@ -188,13 +133,13 @@ differing() { compare -metric AE -fuzz 3% "$work/$1-tabs.png" "$work/$2-tabs.png
 
 # 3. Open Prism first, so that the later check shows that Quick Add Task chose the productivity tab.
 choose "Open Prism"
-wait_height above 300 20 && pass "Open Prism expanded the pill ($(geometry))" || fail "Open Prism: $(geometry)"
+wait_height above 300 20 && pass "Open Prism expanded the pill ($(geometry "$window"))" || fail "Open Prism: $(geometry "$window")"
 tab_strip prism
 choose "Toggle Expand"
-wait_height below 100 20 && pass "Toggle Expand collapsed it" || fail "Toggle Expand: $(geometry)"
+wait_height below 100 20 && pass "Toggle Expand collapsed it" || fail "Toggle Expand: $(geometry "$window")"
 
 choose "Quick Add Task"
-wait_height above 300 20 && pass "Quick Add Task expanded the pill ($(geometry))" || fail "Quick Add Task: $(geometry)"
+wait_height above 300 20 && pass "Quick Add Task expanded the pill ($(geometry "$window"))" || fail "Quick Add Task: $(geometry "$window")"
 # On a busy machine the regrown window can show the last drawn panel (Prism) for a while before the
 # page's next frame arrives, so give the new tab strip time to replace the old one.
 for _ in $(seq 1 20); do
@@ -203,9 +148,9 @@ for _ in $(seq 1 20); do
   sleep 0.5
 done
 choose "Toggle Expand"
-wait_height below 100 20 || fail "second Toggle Expand: $(geometry)"
+wait_height below 100 20 || fail "second Toggle Expand: $(geometry "$window")"
 choose "Open Productivity"
-wait_height above 300 20 || fail "Open Productivity: $(geometry)"
+wait_height above 300 20 || fail "Open Productivity: $(geometry "$window")"
 tab_strip productivity
 
 same="$(differing quick-task productivity)"
