@@ -7,7 +7,9 @@ a fresh data folder. The figures:
 
   idle     each subject alone for 60 s after it settled: CPU time and PSS
            summed over its process and every descendant (the WebKit network
-           and web processes, the sandbox helpers);
+           and web processes, the sandbox helpers); and its repaints, counted
+           from outside by the X server's damage reports on its window, over
+           at least 125 s for TORVEL so that two minute changes fall inside;
   start-up exec -> first drawn pill (a pixel watcher on the screen) for TORVEL,
            exec -> page load for the floor, alternating, median of the rounds;
   bridge   round trips through the real page-to-host transport, timed by a
@@ -288,6 +290,7 @@ class Subjects:
     bridge: Path
     soak: Path
     watcher: Path
+    frames: Path
     conky_config: Path = HERE / "conky" / "conky.conf"
     # Extra environment for TORVEL and the floor alike (to compare settings).
     env: dict = field(default_factory=dict)
@@ -309,8 +312,59 @@ def start_conky(session: Session, subjects: Subjects, name: str) -> subprocess.P
     return session.launch(["conky", "-c", str(subjects.conky_config)], f"{name}.log")
 
 
-def measure_idle(session: Session, subjects: Subjects, seconds: float, settle: float, peer: bool = True) -> dict:
-    """Each subject alone: started, given time to settle, then measured for `seconds`."""
+# Damage reports closer together than this belong to one repaint.
+FRAME_GAP_S = 0.05
+# The compact clock ticks once a second, so its minute change reaches the
+# screen within this long after the minute turns.
+MINUTE_CHANGE_WINDOW_S = 2.0
+
+
+def start_frame_count(session: Session, subjects: Subjects, selector: str, seconds: float) -> subprocess.Popen:
+    counter = session.track(subprocess.Popen([str(subjects.frames), selector, f"{seconds:.0f}"], env=session.env,
+                                             stdout=subprocess.PIPE, text=True))
+    line = counter.stdout.readline().split()
+    if len(line) != 2 or line[0] != "ready" or line[1] == "0":
+        raise RuntimeError(f"the frame counter found no window of {selector} ({' '.join(line)})")
+    counter.started_at = time.time()
+    return counter
+
+
+def finish_frame_count(session: Session, counter: subprocess.Popen) -> dict:
+    """Groups the damage reports into repaints and places each one relative to the minute changes."""
+    output = counter.stdout.read()
+    counter.wait()
+    session.tracked.remove(counter)
+    ended_at = time.time()
+    stamps = [int(line.split()[1]) / 1e9 for line in output.splitlines() if line.startswith("damage ")]
+    frames = []
+    for stamp in stamps:
+        if not frames or stamp - frames[-1][-1] > FRAME_GAP_S:
+            frames.append([stamp])
+        else:
+            frames[-1].append(stamp)
+    starts = [frame[0] for frame in frames]
+    first_minute = int(counter.started_at // 60) + 1
+    minutes = [60 * m for m in range(first_minute, int(ended_at // 60) + 1)]
+    at_minute = [t for t in starts if t % 60 < MINUTE_CHANGE_WINDOW_S]
+    seconds = ended_at - counter.started_at
+    return {
+        "seconds": seconds,
+        "frames": len(frames),
+        "per_minute": 60.0 * len(frames) / seconds,
+        "minute_changes": len(minutes),
+        "minute_changes_with_frame": sum(1 for m in minutes if any(m <= t < m + MINUTE_CHANGE_WINDOW_S
+                                                                  for t in starts)),
+        "at_minute_change": len(at_minute),
+        "elsewhere": len(frames) - len(at_minute),
+        "frame_times": [time.strftime("%H:%M:%S", time.localtime(t)) + f".{int(t * 1000) % 1000:03d}"
+                        for t in starts[:200]],
+    }
+
+
+def measure_idle(session: Session, subjects: Subjects, seconds: float, settle: float, frame_seconds: float,
+                 peer: bool = True) -> dict:
+    """Each subject alone: started, given time to settle, then measured for `seconds`; TORVEL's repaints are
+    counted for `frame_seconds` (at least as long), the others' over the CPU span."""
     results = {}
     starters = {
         "torvel": lambda: start_torvel(session, subjects, "idle-torvel", session.work / "idle-torvel"),
@@ -324,13 +378,20 @@ def measure_idle(session: Session, subjects: Subjects, seconds: float, settle: f
         if process.poll() is not None:
             raise RuntimeError(f"{name} ended during start-up (exit {process.returncode}); "
                                f"see {session.work}/idle-{name}.log")
+        span = max(seconds, frame_seconds) if name == "torvel" else seconds
+        # conky does not name its process on its window; its window class does.
+        counter = start_frame_count(session, subjects, "conky" if name == "conky" else str(process.pid), span)
         meter = CpuMeter(process.pid, session.display_pids)
         time.sleep(seconds)
         results[name] = meter.stop()
+        results[name]["repaints"] = finish_frame_count(session, counter)
         session.stop(process)
         figure = results[name]
+        repaints = figure["repaints"]
         log(f"idle {name}: {figure['cpu_percent']:.2f} % CPU, {figure['pss_kb'] / 1024:.1f} MB PSS "
-            f"over {', '.join(figure['processes'])} (load {figure['load']:.1f})")
+            f"over {', '.join(figure['processes'])} (load {figure['load']:.1f}); "
+            f"{repaints['frames']} repaints in {repaints['seconds']:.0f} s, {repaints['at_minute_change']} at a "
+            f"minute change ({repaints['minute_changes']} passed): {' '.join(repaints['frame_times'][:12])}")
         if figure["foreign_webkit"]:
             log(f"warning: {figure['foreign_webkit']} WebKit processes of another program were running; "
                 "they share library pages with these, so this PSS reads low")
@@ -473,6 +534,17 @@ def render(results: dict) -> str:
         rows.append(("  display server + compositor CPU, %", f"{t['display_cpu_percent']:.2f}",
                      f"{f['display_cpu_percent']:.2f}", peer("display_cpu_percent", "{:.2f}"), "", "(repaints)",
                      "", ""))
+        tr, fr = t["repaints"], f["repaints"]
+        cr = c["repaints"] if c else None
+        rows.append((f"Idle repaints per minute ({tr['seconds']:.0f} s / {fr['seconds']:.0f} s)",
+                     f"{tr['per_minute']:.2f}", f"{fr['per_minute']:.2f}", f"{cr['per_minute']:.2f}" if cr else "-",
+                     "", "1, at the minute", verdict(tr["elsewhere"] == 0 and tr["minute_changes"] >= 2
+                                                     and tr["minute_changes_with_frame"] == tr["minute_changes"]), ""))
+        rows.append(("  at a minute change / elsewhere; minute changes passed",
+                     f"{tr['at_minute_change']} / {tr['elsewhere']}; {tr['minute_changes']}",
+                     f"{fr['at_minute_change']} / {fr['elsewhere']}; {fr['minute_changes']}",
+                     f"{cr['at_minute_change']} / {cr['elsewhere']}; {cr['minute_changes']}" if cr else "-",
+                     "", "", "", ""))
         pss_ratio = t["pss_kb"] / f["pss_kb"]
         rows.append((f"PSS after {t['seconds']:.0f} s idle, MB", f"{mb(t['pss_kb']):.1f}", f"{mb(f['pss_kb']):.1f}",
                      f"{mb(c['pss_kb']):.1f}" if c else "-", f"{pss_ratio:.2f}x",
@@ -520,6 +592,8 @@ def main() -> int:
     parser.add_argument("--only", default="idle,startup,bridge,soak", help="comma-separated figures to measure")
     parser.add_argument("--soak-minutes", type=int, help="soak length (default 60, 5 with --quick)")
     parser.add_argument("--idle-seconds", type=float, default=60.0)
+    parser.add_argument("--frame-seconds", type=float, default=125.0,
+                        help="how long TORVEL's idle repaints are counted (at least 125 s: two minute changes)")
     parser.add_argument("--rounds", type=int, help="start-up rounds (default 7, 3 with --quick)")
     parser.add_argument("--torvel", type=Path, help="another TORVEL binary (to compare builds)")
     parser.add_argument("--floor", type=Path, help="another floor binary (to compare builds)")
@@ -534,13 +608,13 @@ def main() -> int:
     subjects = Subjects(build=build, torvel=(args.torvel or build / "torvel").resolve(),
                         floor=(args.floor or build / "torvel-floor").resolve(),
                         bridge=build / "torvel-bench-bridge", soak=build / "torvel-soak",
-                        watcher=build / "torvel-first-paint",
+                        watcher=build / "torvel-first-paint", frames=build / "torvel-frame-count",
                         env=dict(item.split("=", 1) for item in args.env))
     figures = [name.strip() for name in args.only.split(",") if name.strip()]
     unknown = set(figures) - {"idle", "startup", "bridge", "soak"}
     if unknown:
         parser.error(f"unknown figures: {', '.join(sorted(unknown))}")
-    needed = {"idle": ["torvel", "floor"], "startup": ["torvel", "floor", "watcher"], "bridge": ["bridge"],
+    needed = {"idle": ["torvel", "floor", "frames"], "startup": ["torvel", "floor", "watcher"], "bridge": ["bridge"],
               "soak": ["soak"]}
     for name in sorted({binary for figure in figures for binary in needed[figure]}):
         path = getattr(subjects, name)
@@ -568,7 +642,7 @@ def main() -> int:
         session.start()
         if "idle" in figures:
             results["idle"] = measure_idle(session, subjects, args.idle_seconds, settle=15.0,
-                                           peer=not args.no_peer)
+                                           frame_seconds=args.frame_seconds, peer=not args.no_peer)
         if "startup" in figures:
             results["startup"] = measure_startup(session, subjects, rounds)
         if "bridge" in figures:

@@ -2,15 +2,16 @@
 # Builds the host tests under AddressSanitizer + UndefinedBehaviorSanitizer
 # (build-asan/) and the concurrency tests (bridge, runtime, the command sweep
 # through the worker pool) under ThreadSanitizer (build-tsan/), and runs them
-# with CTest. The Linux port tests need real services and are left to
-# tests/services/run.sh. Exits non-zero when any build or test failed.
+# with CTest; the Linux port tests run under AddressSanitizer too, against the
+# real private services of tests/services/run.sh. Exits non-zero when any
+# build or test failed.
 set -uo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="${TORVEL_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 asan_targets=(core_tests settings_tests system_tests media_tests notifications_tests prism_tests
-  productivity_tests devhost_tests command_sweep_tests fuzz_corpus_tests)
+  productivity_tests devhost_tests command_sweep_tests fuzz_corpus_tests linux_tests)
 tsan_targets=(core_tests command_sweep_tests)
 
 # Any sanitizer report ends the test with a failure; leaks count too.
@@ -40,6 +41,10 @@ run_preset() {
 }
 
 run_preset asan "${asan_targets[@]}" || status=1
+if [ -x "$root/build-asan/linux_tests" ]; then
+  printf '\n----- asan: linux_tests against real services -----\n'
+  "$root/tests/services/run.sh" "$root/build-asan" || status=1
+fi
 run_preset tsan "${tsan_targets[@]}" || status=1
 
 if [ "$status" -eq 0 ]; then

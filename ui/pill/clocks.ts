@@ -1,4 +1,4 @@
-import { useEffect, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { isDocumentVisible, onVisibilityChange } from '../bridge';
 
 export interface ClockOptions {
@@ -68,8 +68,9 @@ export interface ClockTexts {
 }
 
 /**
- * The three clock texts. They tick every second once `running`, but React only re-renders when a text
- * actually changes, so the collapsed pill repaints once a minute. The expanded clock follows the tick only
+ * The three clock texts. They tick every second once `running`, but a state is only set when its text
+ * actually changes: even an unchanged state update makes React run the shell again, so the collapsed pill
+ * renders and repaints once a minute and does nothing in between. The expanded clock follows the tick only
  * while `expanded`. Ticking stops while the document is hidden and catches up at once when it shows.
  */
 export function useClocks(running: boolean, expanded: boolean, options: ClockOptions): ClockTexts {
@@ -77,15 +78,22 @@ export function useClocks(running: boolean, expanded: boolean, options: ClockOpt
   const [compact, setCompact] = useState(() => formatCompactClock(new Date(), options));
   const [expandedText, setExpanded] = useState(() => formatExpandedClock(new Date(), options));
   const [date, setDate] = useState(() => formatDateLine(new Date(), options.locale));
+  const shown = useRef({ compact, expanded: expandedText, date });
 
   useEffect(() => {
     if (!running) return undefined;
     const clockOptions = { locale, use24Hour, showSeconds };
     const refresh = (includeExpanded: boolean) => {
       const now = new Date();
-      setCompact(formatCompactClock(now, clockOptions));
-      setDate(formatDateLine(now, locale));
-      if (includeExpanded) setExpanded(formatExpandedClock(now, clockOptions));
+      const last = shown.current;
+      const nextCompact = formatCompactClock(now, clockOptions);
+      if (nextCompact !== last.compact) setCompact((last.compact = nextCompact));
+      const nextDate = formatDateLine(now, locale);
+      if (nextDate !== last.date) setDate((last.date = nextDate));
+      if (includeExpanded) {
+        const nextExpanded = formatExpandedClock(now, clockOptions);
+        if (nextExpanded !== last.expanded) setExpanded((last.expanded = nextExpanded));
+      }
     };
     let timer: ReturnType<typeof setInterval> | null = null;
     const start = () => {

@@ -65,10 +65,18 @@ export abstract class PollingModel<S> {
 
   protected setState(next: S | ((previous: S) => S)): void {
     const value = typeof next === 'function' ? (next as (previous: S) => S)(this.m_state) : next;
-    if (value === this.m_state) return;
+    // A poll answers a fresh object even when nothing changed; announcing it would make every view that
+    // shows this state render again, every few seconds while the pill sits idle.
+    if (value === this.m_state || sameData(value, this.m_state)) return;
     this.m_state = value;
     for (const listener of [...this.m_listeners]) listener();
   }
+}
+
+/** Whether two states hold the same plain data (they are built from host answers: no functions, no cycles). */
+function sameData(a: unknown, b: unknown): boolean {
+  if (typeof a !== 'object' || typeof b !== 'object' || a === null || b === null) return false;
+  return JSON.stringify(a) === JSON.stringify(b);
 }
 
 /** A level from the UI or the assistant as a whole percentage 0–100. */

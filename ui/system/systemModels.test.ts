@@ -133,6 +133,26 @@ describe('volume model', () => {
     model.stop();
   });
 
+  it('tells its views only when a poll answers something new', async () => {
+    let answer = { level: 30, is_muted: false };
+    installTestHost({ get_system_volume: () => ({ ...answer }) });
+    const model = new VolumeModel();
+    const listener = vi.fn();
+    model.subscribe(listener);
+    model.start();
+    await settle();
+    expect(listener).toHaveBeenCalledTimes(1);
+    const first = model.getState();
+    await vi.advanceTimersByTimeAsync(45_000); // three idle polls with the same answer
+    expect(listener).toHaveBeenCalledTimes(1);
+    expect(model.getState()).toBe(first);
+    answer = { level: 31, is_muted: false };
+    await vi.advanceTimersByTimeAsync(15_000);
+    expect(listener).toHaveBeenCalledTimes(2);
+    expect(model.getState()).toEqual({ level: 31, isMuted: false });
+    model.stop();
+  });
+
   it('keeps its state when a poll fails or no host answers', async () => {
     installTestHost({ get_system_volume: () => Promise.reject('Failed to get audio endpoint: x') });
     const model = new VolumeModel();
