@@ -1,5 +1,5 @@
 import { expect, test } from './fixtures';
-import { collapsedPill, expandedPill, openPill, restingSize, useDefaultWorld } from './pill';
+import { announcements, collapsedPill, expandedPill, openPill, recordAnnouncements, restingSize, useDefaultWorld } from './pill';
 
 useDefaultWorld();
 
@@ -64,6 +64,7 @@ test('a click expands the pill into the tabbed panel and Escape collapses it', a
 
 test('the keyboard alone opens the pill, walks the tabs and closes it', async ({ page, host }) => {
   const pill = await openPill(page, host);
+  await recordAnnouncements(page);
   await pill.focus();
   await page.keyboard.press('Enter');
   await expect(expandedPill(page)).toBeVisible();
@@ -74,7 +75,7 @@ test('the keyboard alone opens the pill, walks the tabs and closes it', async ({
   await page.keyboard.press('ArrowRight');
   await expect(page.getByRole('tab', { name: 'Media controls' })).toHaveAttribute('aria-selected', 'true');
   // Tab changes are spoken; the first display of the panel is not.
-  await expect(page.getByText('Switched to Media tab')).toBeAttached();
+  await expect.poll(() => announcements(page)).toContain('Switched to Media tab');
 
   await page.keyboard.press('Control+Shift+Space');
   await expect(expandedPill(page)).toHaveCount(0);

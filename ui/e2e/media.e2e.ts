@@ -1,5 +1,5 @@
 import { expect, test } from './fixtures';
-import { box, collapsedPill, hostValue, openTab, useDefaultWorld } from './pill';
+import { announcements, box, collapsedPill, hostValue, openTab, recordAnnouncements, useDefaultWorld } from './pill';
 
 useDefaultWorld();
 
@@ -83,10 +83,11 @@ test('a track change in the player reaches the panel, is spoken and shows in the
   await host.applyScenario({ media: { players: [kPlayer], current: 'tunes' } });
   const panel = await openTab(page, host, 'Media controls');
   await expect(panel.getByText('Weightless')).toBeVisible();
+  await recordAnnouncements(page);
 
   await host.applyScenario({ media: { players: [{ id: 'tunes', title: 'Night Drive', artist: 'Cem' }] } });
   await expect(panel.getByText('Night Drive')).toBeVisible();
-  await expect(page.getByText('Now playing: Night Drive by Cem')).toBeAttached();
+  await expect.poll(() => announcements(page)).toContain('Now playing: Night Drive by Cem');
 
   // Collapsed, playing media widens the idle pill by its activity bars (148 + 32).
   await page.keyboard.press('Escape');

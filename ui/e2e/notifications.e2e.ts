@@ -1,5 +1,15 @@
 import { expect, test } from './fixtures';
-import { collapsedPill, expandPill, expandedPill, hostValue, openPill, openTab, useDefaultWorld } from './pill';
+import {
+  announcements,
+  collapsedPill,
+  expandPill,
+  expandedPill,
+  hostValue,
+  openPill,
+  openTab,
+  recordAnnouncements,
+  useDefaultWorld,
+} from './pill';
 
 useDefaultWorld();
 test.beforeEach(async ({ host }) => {
@@ -24,12 +34,13 @@ test('a new notification pops up under the pill, settles into the badge and can 
   host,
 }) => {
   const pill = await openPill(page, host);
+  await recordAnnouncements(page);
   await arrive(host, 'Ada', 'Lunch at noon?');
 
   const card = page.getByRole('button', { name: 'Chat: Ada' });
   await expect(card).toBeVisible();
   await expect(card).toContainText('Lunch at noon?');
-  await expect(page.getByRole('status').filter({ hasText: '1 new notification' })).toBeAttached();
+  await expect.poll(() => announcements(page)).toContain('1 new notification');
   // The window grows for the card hanging under the pill.
   await expect.poll(async () => (await host.windowState()).size.width).toBeGreaterThanOrEqual(420);
 

@@ -140,3 +140,30 @@ export async function hostValue<T>(host: DevHost, cmd: string, args: Record<stri
   if ('err' in answer) throw new Error(`${cmd} failed: ${answer.err}`);
   return answer.ok;
 }
+
+/**
+ * Starts keeping every text the live regions show from now on. An
+ * announcement stays in its region for only a second, which a loaded machine
+ * can let pass before a test looks; the record keeps it.
+ */
+export async function recordAnnouncements(page: Page): Promise<void> {
+  await page.evaluate(() => {
+    const state = window as unknown as { __e2eAnnounced?: string[] };
+    if (state.__e2eAnnounced) return;
+    const announced: string[] = [];
+    state.__e2eAnnounced = announced;
+    const shown = new Map<Element, string>();
+    new MutationObserver(() => {
+      for (const region of Array.from(document.querySelectorAll('[aria-live]'))) {
+        const text = region.textContent?.trim() ?? '';
+        if (text && shown.get(region) !== text) announced.push(text);
+        shown.set(region, text);
+      }
+    }).observe(document.body, { subtree: true, childList: true, characterData: true });
+  });
+}
+
+/** Every text the live regions showed since recordAnnouncements. */
+export async function announcements(page: Page): Promise<string[]> {
+  return page.evaluate(() => (window as unknown as { __e2eAnnounced?: string[] }).__e2eAnnounced ?? []);
+}

@@ -1,5 +1,5 @@
 import { expect, test } from './fixtures';
-import { openTab, useDefaultWorld } from './pill';
+import { announcements, openTab, recordAnnouncements, useDefaultWorld } from './pill';
 
 useDefaultWorld();
 
@@ -42,8 +42,9 @@ test('tasks, notes and events added in the panel survive a backup round trip int
   await expect(panel.getByText('Dentist')).toBeVisible();
   await expect(panel.getByText('Pick a start and end time; end must be after start.')).toHaveCount(0);
 
+  await recordAnnouncements(page);
   await panel.getByRole('button', { name: 'Export' }).click();
-  await expect(page.getByText('Productivity backup exported.')).toBeAttached();
+  await expect.poll(() => announcements(page)).toContain('Productivity backup exported.');
 
   // A fresh profile (empty local storage) on the same host: nothing yet, then
   // preview and apply bring everything back.
@@ -52,11 +53,12 @@ test('tasks, notes and events added in the panel survive a backup round trip int
   try {
     const restored = await openTab(other, host, 'Productivity module');
     await expect(restored.getByText('No tasks yet.')).toBeVisible();
+    await recordAnnouncements(other);
     await restored.getByRole('button', { name: 'Preview import' }).click();
-    await expect(other.getByText('Backup preview valid, ready to apply.')).toBeAttached();
+    await expect.poll(() => announcements(other)).toContain('Backup preview valid, ready to apply.');
     await expect(restored.getByText('No tasks yet.')).toBeVisible();
     await restored.getByRole('button', { name: 'Apply import' }).click();
-    await expect(other.getByText('Backup applied.')).toBeAttached();
+    await expect.poll(() => announcements(other)).toContain('Backup applied.');
 
     await expect(restored.getByRole('checkbox', { name: 'Book the train' })).toBeChecked();
     await expect(restored.getByRole('checkbox', { name: 'Write the quarterly report' })).not.toBeChecked();

@@ -1,6 +1,6 @@
 import type { Locator, Page } from '@playwright/test';
 import { expect, test } from './fixtures';
-import { box, hostValue, openTab, useDefaultWorld } from './pill';
+import { announcements, box, hostValue, openTab, recordAnnouncements, useDefaultWorld } from './pill';
 
 useDefaultWorld();
 test.beforeEach(async ({ host }) => {
@@ -40,18 +40,19 @@ test('the volume slider and mute button change the master volume', async ({ page
   const panel = await openTab(page, host, 'Settings');
   const volume = panel.getByRole('slider', { name: 'Volume level' });
   await expect(volume).toHaveValue('50');
+  await recordAnnouncements(page);
 
   await clickAt(page, volume, 0.8);
   await expect.poll(async () => (await hostValue<Volume>(host, 'get_system_volume')).level).toBeGreaterThan(70);
   const chosen = (await hostValue<Volume>(host, 'get_system_volume')).level;
   expect(chosen).toBeLessThan(90);
   await expect(volume).toHaveValue(String(chosen));
-  await expect(page.getByText(`Volume: ${chosen}%`)).toBeAttached();
+  await expect.poll(() => announcements(page)).toContain(`Volume: ${chosen}%`);
 
   await panel.getByRole('button', { name: 'Mute volume' }).click();
   await expect(panel.getByRole('button', { name: 'Unmute volume' })).toBeVisible();
   expect((await hostValue<Volume>(host, 'get_system_volume')).is_muted).toBe(true);
-  await expect(page.getByText('Muted', { exact: true })).toBeAttached();
+  await expect.poll(() => announcements(page)).toContain('Muted');
   await panel.getByRole('button', { name: 'Unmute volume' }).click();
   await expect(panel.getByRole('button', { name: 'Mute volume' })).toBeVisible();
   expect((await hostValue<Volume>(host, 'get_system_volume')).is_muted).toBe(false);

@@ -1,5 +1,15 @@
 import { expect, test } from './fixtures';
-import { allowTimeTravel, collapsedPill, expandPill, openPill, openTab, travelForward, useDefaultWorld } from './pill';
+import {
+  allowTimeTravel,
+  announcements,
+  collapsedPill,
+  expandPill,
+  openPill,
+  openTab,
+  recordAnnouncements,
+  travelForward,
+  useDefaultWorld,
+} from './pill';
 
 useDefaultWorld();
 
@@ -9,11 +19,12 @@ test('a focus timer runs, pauses, resumes, finishes with an alert and counts in 
   await allowTimeTravel(page);
   await openPill(page, host);
   const panel = await openTab(page, null, 'Timer module');
+  await recordAnnouncements(page);
 
   await panel.getByRole('button', { name: 'Start Quick Focus timer for 15 minutes' }).click();
   await expect(panel.getByRole('progressbar', { name: 'Quick Focus' })).toBeVisible();
   await expect(panel.getByText(/^1[45]:\d{2}$/)).toBeVisible();
-  await expect(page.getByText('Timer started: Quick Focus')).toBeAttached();
+  await expect.poll(() => announcements(page)).toContain('Timer started: Quick Focus');
 
   await panel.getByRole('button', { name: 'Pause timer' }).click();
   const frozen = await panel.getByText(/^1[45]:\d{2}$/).textContent();
@@ -44,12 +55,13 @@ test('a focus timer runs, pauses, resumes, finishes with an alert and counts in 
 
 test('stopping a countdown returns to the presets without crediting it', async ({ page, host }) => {
   const panel = await openTab(page, host, 'Timer module');
+  await recordAnnouncements(page);
   await panel.getByRole('button', { name: 'Start Pomodoro timer for 25 minutes' }).click();
   await expect(panel.getByText(/^2[45]:\d{2}$/)).toBeVisible();
   await panel.getByRole('button', { name: 'Stop timer' }).click();
   await expect(panel.getByRole('group', { name: 'Timer presets' })).toBeVisible();
   await expect(panel.getByText(/Completed:\s*0\s*sessions/)).toBeVisible();
-  await expect(page.getByText('Timer stopped')).toBeAttached();
+  await expect.poll(() => announcements(page)).toContain('Timer stopped');
   await page.keyboard.press('Escape');
   await expect(collapsedPill(page)).not.toHaveAccessibleName(/Timer/);
 });

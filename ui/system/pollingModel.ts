@@ -19,6 +19,7 @@ export abstract class PollingModel<S> {
   private readonly m_listeners = new Set<() => void>();
   private readonly m_behaviour: PollingBehaviour;
   private m_loop: VisibilityPollLoop | null = null;
+  private m_answered = false;
 
   protected constructor(initial: S, schedule: SchedulerConfig, behaviour: PollingBehaviour) {
     this.m_state = initial;
@@ -66,8 +67,11 @@ export abstract class PollingModel<S> {
   protected setState(next: S | ((previous: S) => S)): void {
     const value = typeof next === 'function' ? (next as (previous: S) => S)(this.m_state) : next;
     // A poll answers a fresh object even when nothing changed; announcing it would make every view that
-    // shows this state render again, every few seconds while the pill sits idle.
-    if (value === this.m_state || sameData(value, this.m_state)) return;
+    // shows this state render again, every few seconds while the pill sits idle. The first state set always
+    // replaces the starting placeholder, even when it holds the same values, so views can tell a real answer
+    // from the placeholder by identity.
+    if (value === this.m_state || (this.m_answered && sameData(value, this.m_state))) return;
+    this.m_answered = true;
     this.m_state = value;
     for (const listener of [...this.m_listeners]) listener();
   }

@@ -238,8 +238,12 @@ describe('notifications coupling', () => {
 });
 
 describe('system coupling', () => {
-  it('speaks volume and mute changes after the first answer, which is only remembered', async () => {
-    const { host, spoken } = await renderApp();
+  // The model starts from a placeholder of 50 % unmuted; a first answer equal to it is still the host's.
+  it.each([
+    ['differs from', 40],
+    ['equals', 50],
+  ])('speaks volume and mute changes after a first answer that %s the placeholder, which is only remembered', async (_case, first) => {
+    const { host, spoken } = await renderApp({ get_system_volume: () => ({ level: first, is_muted: false }) });
     await advance(100);
     host.setHandler('get_system_volume', () => ({ level: 55, is_muted: true }));
     await advance(16000);
