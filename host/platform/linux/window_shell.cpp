@@ -109,12 +109,9 @@ std::expected<std::unique_ptr<WindowShell>, std::string> WindowShell::create(con
     impl.content = webkit_user_content_manager_new();
     install_page_requests(impl.content, &impl.handler);
 
-    // The page is a small overlay: drawing it on the processor keeps the web process free of the GL stack and
-    // its buffers (measured on the benchmarks' empty page: about 40 MB less, with no cost in start-up or idle CPU).
     WebKitSettings* settings = webkit_settings_new_with_settings(
         "enable-developer-extras", FALSE, "enable-write-console-messages-to-stdout", TRUE,
-        "javascript-can-open-windows-automatically", FALSE, "enable-back-forward-navigation-gestures", FALSE,
-        "hardware-acceleration-policy", WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER, nullptr);
+        "javascript-can-open-windows-automatically", FALSE, "enable-back-forward-navigation-gestures", FALSE, nullptr);
     impl.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", impl.context, "user-content-manager",
                                              impl.content, "settings", settings, nullptr));
     g_object_unref(settings);
