@@ -15,7 +15,10 @@ async function run() {
   const event = await Promise.race([received, new Promise((r) => setTimeout(() => r(null), 10000))]);
   report.eventName = event?.name ?? null;
   report.eventPayload = event?.payload ?? null;
-  report.eventPayloadMatches = JSON.stringify(event?.payload) === JSON.stringify(eventPayload);
+  // Objects are compared by their members, whatever order the host lists them in.
+  const sorted = (value) => JSON.stringify(value, (_key, v) =>
+    v && typeof v === 'object' && !Array.isArray(v) ? Object.fromEntries(Object.entries(v).sort(([a], [b]) => (a < b ? -1 : 1))) : v);
+  report.eventPayloadMatches = sorted(event?.payload) === sorted(eventPayload);
 
   report.scale = await outcome(invoke('get_scale_factor'));
   report.resize = await outcome(invoke('resize_and_center', { width: 300, height: 120 }));
