@@ -106,14 +106,15 @@ def cpu_ticks(pids: list[int]) -> dict[tuple[int, str], int]:
     return ticks
 
 
-def pss_kb(pids: list[int]) -> int:
+def pss_kb(pids: list[int], field: str = "Pss") -> int:
+    """Summed PSS, or another smaps field (Pss_Anon: the private heap, which no other program shares)."""
     total = 0
     for pid in pids:
         try:
             text = Path(f"/proc/{pid}/smaps_rollup").read_text()
         except OSError:
             continue
-        match = re.search(r"^Pss:\s+(\d+) kB", text, re.MULTILINE)
+        match = re.search(rf"^{field}:\s+(\d+) kB", text, re.MULTILINE)
         if match:
             total += int(match.group(1))
     return total
@@ -473,15 +474,21 @@ def measure_soak(session: Session, subjects: Subjects, minutes: int) -> dict:
     started = time.monotonic()
     meter = CpuMeter(process.pid, session.display_pids)
     samples = []
+    anon = []
+    foreign = []
     loads = []
     for minute in range(1, minutes + 1):
         time.sleep(max(0.0, started + 60 * minute - time.monotonic()))
         if process.poll() is not None:
             raise RuntimeError(f"the soak process ended after {minute - 1} min (exit {process.returncode})")
-        pss = pss_kb(process_tree(process.pid))
+        tree = process_tree(process.pid)
+        pss = pss_kb(tree)
         samples.append(pss)
+        anon.append(pss_kb(tree, "Pss_Anon"))
+        foreign.append(foreign_webkit(tree))
         loads.append(load_average())
-        log(f"soak minute {minute}: {pss / 1024:.1f} MB PSS (load {loads[-1]:.1f})")
+        log(f"soak minute {minute}: {pss / 1024:.1f} MB PSS, {anon[-1] / 1024:.1f} MB of it private heap "
+            f"(load {loads[-1]:.1f}; {foreign[-1]} WebKit processes of other programs)")
     cpu = meter.stop()
     session.stop(process)
     pinned = len(re.findall(r"\[bench\] polling pinned at", (session.work / "soak.log").read_text(errors="replace")))
@@ -491,6 +498,8 @@ def measure_soak(session: Session, subjects: Subjects, minutes: int) -> dict:
         "minutes": minutes,
         "pss_kb": samples,
         "growth_kb": samples[-1] - samples[0],
+        "anon_kb": anon,
+        "foreign_webkit": foreign,
         "cpu_percent": cpu["cpu_percent"],
         "pinned_schedulers": pinned,
         "load": statistics.mean(loads),
@@ -571,10 +580,16 @@ def render(results: dict) -> str:
     if "soak" in results:
         k = results["soak"]
         growth = mb(k["growth_kb"])
+        # Other programs' WebKit processes share library pages with ours and lower its PSS, so the two
+        # readings only compare when as many of them ran at both.
+        comparable = k["foreign_webkit"][0] == k["foreign_webkit"][-1]
         rows.append((f"Soak PSS, MB, 1 min -> {k['minutes']} min",
                      f"{mb(k['pss_kb'][0]):.1f} -> {mb(k['pss_kb'][-1]):.1f}", "", "", "",
-                     "growth <= 5", verdict(growth <= TARGETS["soak_growth_mb"]), f"{k['load']:.1f}"))
+                     "growth <= 5", verdict(growth <= TARGETS["soak_growth_mb"]) if comparable else
+                     "not comparable: other WebKit processes", f"{k['load']:.1f}"))
         rows.append(("  growth / peak, MB", f"{growth:+.1f} / {mb(max(k['pss_kb'])):.1f}", "", "", "", "", "", ""))
+        rows.append(("  private heap (Pss_Anon), MB", f"{mb(k['anon_kb'][0]):.1f} -> {mb(k['anon_kb'][-1]):.1f}",
+                     "", "", "", "", "", ""))
     widths = [max(len(row[i]) for row in rows) for i in range(len(rows[0]))]
     lines = ["| " + " | ".join(cell.ljust(widths[i]) for i, cell in enumerate(row)) + " |" for row in rows]
     lines.insert(1, "|" + "|".join("-" * (width + 2) for width in widths) + "|")
