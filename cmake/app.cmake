@@ -27,11 +27,11 @@ function(torvel_embed_ui out_c source_dir)
     VERBATIM)
 endfunction()
 
-if(TORVEL_BUILD_UI)
-  # The UI's own sources, without dependencies, build output and tests, so that
-  # editing a test does not rebuild the executable.
+# torvel_ui_inputs(OUT): the UI's own sources, without dependencies, build
+# output and tests, so that editing a test does not rebuild what embeds the UI.
+function(torvel_ui_inputs out)
   file(GLOB ui_entries CONFIGURE_DEPENDS LIST_DIRECTORIES true "${TORVEL_UI_DIR}/*")
-  set(ui_inputs)
+  set(inputs)
   foreach(entry IN LISTS ui_entries)
     get_filename_component(entry_name "${entry}" NAME)
     if(entry_name MATCHES "^(node_modules|dist|e2e|test|test-results|\\..*)$")
@@ -39,12 +39,17 @@ if(TORVEL_BUILD_UI)
     endif()
     if(IS_DIRECTORY "${entry}")
       file(GLOB_RECURSE entry_files CONFIGURE_DEPENDS "${entry}/*")
-      list(APPEND ui_inputs ${entry_files})
+      list(APPEND inputs ${entry_files})
     else()
-      list(APPEND ui_inputs "${entry}")
+      list(APPEND inputs "${entry}")
     endif()
   endforeach()
-  list(FILTER ui_inputs EXCLUDE REGEX "\\.test\\.(ts|tsx)$")
+  list(FILTER inputs EXCLUDE REGEX "\\.test\\.(ts|tsx)$")
+  set(${out} ${inputs} PARENT_SCOPE)
+endfunction()
+
+if(TORVEL_BUILD_UI)
+  torvel_ui_inputs(ui_inputs)
   add_custom_command(
     OUTPUT "${CMAKE_BINARY_DIR}/ui-dist.stamp"
     COMMAND npm run build

@@ -20,23 +20,13 @@
 #include <string.h>
 #include <time.h>
 
+#include "clocks.h"
+
 /* A channel must move by more than this (summed over red, green and blue)
  * for a pixel to count as drawn: the compositor's and the encoder's rounding
  * stay well below it. */
 #define kMinDifference 48
 #define kPollNs 4000000L
-
-static long long wall_clock_ns(void) {
-    struct timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
-    return (long long)now.tv_sec * 1000000000LL + now.tv_nsec;
-}
-
-static long long monotonic_ns(void) {
-    struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return (long long)now.tv_sec * 1000000000LL + now.tv_nsec;
-}
 
 static int channel(unsigned long pixel, unsigned long mask) {
     if (mask == 0) return 0;

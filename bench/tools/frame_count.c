@@ -29,19 +29,9 @@
 #include <sys/select.h>
 #include <time.h>
 
+#include "clocks.h"
+
 #define kMaxWindows 16
-
-static long long wall_clock_ns(void) {
-    struct timespec now;
-    clock_gettime(CLOCK_REALTIME, &now);
-    return (long long)now.tv_sec * 1000000000LL + now.tv_nsec;
-}
-
-static long long monotonic_ns(void) {
-    struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return (long long)now.tv_sec * 1000000000LL + now.tv_nsec;
-}
 
 static long window_pid(Display* display, Window window, Atom pid_atom) {
     Atom type = None;
