@@ -67,11 +67,12 @@ def main() -> int:
     def shows_backdrop(x: int, y: int) -> bool:
         return all(abs(a - b) <= SEE_THROUGH_LEVELS for a, b in zip(rgb(x, y), backdrop))
 
-    xs = [x for x in range(wx, wx + ww) for y in range(wy, wy + wh) if is_surface(x, y)]
-    if not xs:
+    surface = [(x, y) for y in range(wy, wy + wh) for x in range(wx, wx + ww) if is_surface(x, y)]
+    if not surface:
         print(json.dumps({"backdrop": backdrop, "box": None}))
         return 0
-    ys = [y for y in range(wy, wy + wh) for x in range(wx, wx + ww) if is_surface(x, y)]
+    xs = [x for x, _ in surface]
+    ys = [y for _, y in surface]
     x0, x1, y0, y1 = min(xs), max(xs), min(ys), max(ys)
     box = [x0, y0, x1 - x0 + 1, y1 - y0 + 1]
     corners = {
