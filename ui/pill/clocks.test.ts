@@ -47,4 +47,18 @@ describe('useClocks', () => {
     expect(result.current.expanded).toBe('09:05:33');
     expect(renders).toBe(settled + 3);
   });
+
+  it('catches up within a second when the system clock is set back or forward', () => {
+    const { result } = renderHook(() => useClocks(true, false, options));
+    expect(result.current.compact).toBe('09:05');
+    for (const [setTo, shows] of [
+      [new Date(2025, 2, 1, 8, 0, 10), '08:00'],
+      [new Date(2025, 2, 3, 17, 42, 50), '17:42'],
+    ] as const) {
+      vi.setSystemTime(setTo);
+      act(() => void vi.advanceTimersByTime(1_000));
+      expect(result.current.compact).toBe(shows);
+    }
+    expect(result.current.date).toBe('Mon 3 Mar');
+  });
 });

@@ -1,5 +1,6 @@
 import { useEffect, useRef, useState } from 'react';
 import { isDocumentVisible, onVisibilityChange } from '../bridge';
+import { SECOND_TICK_MS, everySecond } from './secondTick';
 
 export interface ClockOptions {
   locale: string;
@@ -59,7 +60,7 @@ export function formatDateLine(now: Date, locale: string): string {
   return formatter.format(now);
 }
 
-export const CLOCK_TICK_MS = 1000;
+export const CLOCK_TICK_MS = SECOND_TICK_MS;
 
 export interface ClockTexts {
   compact: string;
@@ -67,11 +68,16 @@ export interface ClockTexts {
   date: string;
 }
 
+const MINUTE_MS = 60_000;
+
 /**
- * The three clock texts. They tick every second once `running`, but a state is only set when its text
- * actually changes: even an unchanged state update makes React run the shell again, so the collapsed pill
- * renders and repaints once a minute and does nothing in between. The expanded clock follows the tick only
- * while `expanded`. Ticking stops while the document is hidden and catches up at once when it shows.
+ * The three clock texts. They tick every second once `running`, on the page's shared second tick, but a
+ * state is only set when its text actually changes: even an unchanged state update makes React run the
+ * shell again, so the collapsed pill renders and repaints once a minute and does nothing in between. The
+ * compact clock and the date can only change when a minute turns, so between two minute changes a tick
+ * formats nothing unless the system clock went back or the time zone changed. The expanded clock follows
+ * the tick only while `expanded`. Ticking stops while the document is hidden and catches up at once when
+ * it shows.
  */
 export function useClocks(running: boolean, expanded: boolean, options: ClockOptions): ClockTexts {
   const { locale, use24Hour, showSeconds } = options;
@@ -83,25 +89,36 @@ export function useClocks(running: boolean, expanded: boolean, options: ClockOpt
   useEffect(() => {
     if (!running) return undefined;
     const clockOptions = { locale, use24Hour, showSeconds };
+    // When the compact clock and the date were last formatted, and the minute that follows.
+    let formattedAt = Number.NEGATIVE_INFINITY;
+    let nextMinute = Number.NEGATIVE_INFINITY;
+    let formattedOffset = 0;
     const refresh = (includeExpanded: boolean) => {
       const now = new Date();
+      const ms = now.getTime();
+      const offset = now.getTimezoneOffset();
       const last = shown.current;
-      const nextCompact = formatCompactClock(now, clockOptions);
-      if (nextCompact !== last.compact) setCompact((last.compact = nextCompact));
-      const nextDate = formatDateLine(now, locale);
-      if (nextDate !== last.date) setDate((last.date = nextDate));
+      if (ms < formattedAt || ms >= nextMinute || offset !== formattedOffset) {
+        formattedAt = ms;
+        nextMinute = (Math.floor(ms / MINUTE_MS) + 1) * MINUTE_MS;
+        formattedOffset = offset;
+        const nextCompact = formatCompactClock(now, clockOptions);
+        if (nextCompact !== last.compact) setCompact((last.compact = nextCompact));
+        const nextDate = formatDateLine(now, locale);
+        if (nextDate !== last.date) setDate((last.date = nextDate));
+      }
       if (includeExpanded) {
         const nextExpanded = formatExpandedClock(now, clockOptions);
         if (nextExpanded !== last.expanded) setExpanded((last.expanded = nextExpanded));
       }
     };
-    let timer: ReturnType<typeof setInterval> | null = null;
+    let stopTicking: (() => void) | null = null;
     const start = () => {
-      if (timer === null) timer = setInterval(() => refresh(expanded), CLOCK_TICK_MS);
+      if (stopTicking === null) stopTicking = everySecond(() => refresh(expanded));
     };
     const stop = () => {
-      if (timer !== null) clearInterval(timer);
-      timer = null;
+      stopTicking?.();
+      stopTicking = null;
     };
     refresh(true);
     if (isDocumentVisible()) start();

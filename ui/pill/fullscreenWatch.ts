@@ -1,6 +1,7 @@
-// Asks the host once a second whether a full-screen application is in front, so the pill can slide out of its
-// way. At most one question is in flight; a tick that finds one waiting is skipped rather than queued, and
-// nothing is asked while the document is hidden.
+// Asks the host once a second, on the page's shared second tick, whether a full-screen application is in
+// front, so the pill can slide out of its way. At most one question is in flight; a tick that finds one
+// waiting is skipped rather than queued, and nothing is asked while the document is hidden.
+import { SECOND_TICK_MS, everySecond } from './secondTick';
 
 export interface FullscreenWatchOptions {
   check: () => Promise<boolean | null>;
@@ -8,16 +9,15 @@ export interface FullscreenWatchOptions {
   onError: (error: unknown) => void;
   isVisible: () => boolean;
   onVisibilityChange: (callback: (visible: boolean) => void) => () => void;
-  intervalMs?: number;
 }
 
-export const FULLSCREEN_CHECK_INTERVAL_MS = 1000;
+export const FULLSCREEN_CHECK_INTERVAL_MS = SECOND_TICK_MS;
 
 export class FullscreenWatch {
   private remembered = false;
   private inFlight = false;
   private ended = false;
-  private timer: ReturnType<typeof setInterval> | null = null;
+  private stopTicking: (() => void) | null = null;
   private stopWatchingVisibility: (() => void) | null = null;
 
   constructor(private readonly options: FullscreenWatchOptions) {}
@@ -40,12 +40,12 @@ export class FullscreenWatch {
 
   private resume(): void {
     void this.tick();
-    this.timer = setInterval(() => void this.tick(), this.options.intervalMs ?? FULLSCREEN_CHECK_INTERVAL_MS);
+    this.stopTicking = everySecond(() => void this.tick());
   }
 
   private stopTimer(): void {
-    if (this.timer !== null) clearInterval(this.timer);
-    this.timer = null;
+    this.stopTicking?.();
+    this.stopTicking = null;
   }
 
   private async tick(): Promise<void> {
