@@ -49,6 +49,7 @@ void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
 
 int main() {
     // The same display backend and names as the application.
+    torvel::linux_platform::WindowShell::prepare_process();
     gdk_set_allowed_backends("x11");
     g_set_prgname("torvel");
     g_set_application_name("TORVEL");

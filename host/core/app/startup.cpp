@@ -38,6 +38,7 @@ void quit_app(int exit_code) {
 void run_app(std::span<const CommandRow> commands, linux_platform::UiAssetFinder find_asset) {
     // The window shell relies on X11 placement and window states, which a
     // Wayland session provides through XWayland.
+    linux_platform::WindowShell::prepare_process();
     gdk_set_allowed_backends("x11");
     g_set_prgname("torvel");
     g_set_application_name("TORVEL");

@@ -85,6 +85,15 @@ struct WindowShell::Impl {
     }
 };
 
+void WindowShell::prepare_process() {
+    // The page's layers stay accelerated (the compositor keeps the pill's
+    // shadow and glass translucent), but their contents are painted on the
+    // processor: the pill is a few small layers, and painting them with the
+    // GPU painter kept about 45 MB of buffers in the web process for nothing.
+    // Whoever sets the variable themselves keeps their own choice.
+    g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
+}
+
 std::expected<std::unique_ptr<WindowShell>, std::string> WindowShell::create(const WindowShellOptions& options,
                                                                             Runtime& runtime) {
     if (options.find_asset == nullptr) return std::unexpected(std::string("no UI assets to serve"));

@@ -33,6 +33,9 @@ struct WindowShellOptions {
 // host's events to the page. Lives on the main thread; GTK must be initialised.
 class WindowShell {
 public:
+    // Settles the web engine's process-wide choices, which its child processes
+    // inherit. Call it first thing, before GTK starts and before any thread exists.
+    static void prepare_process();
     [[nodiscard]] static std::expected<std::unique_ptr<WindowShell>, std::string> create(
         const WindowShellOptions& options, Runtime& runtime);
     ~WindowShell();
