@@ -106,18 +106,24 @@ def cpu_ticks(pids: list[int]) -> dict[tuple[int, str], int]:
     return ticks
 
 
-def pss_kb(pids: list[int], field: str = "Pss") -> int:
-    """Summed PSS, or another smaps field (Pss_Anon: the private heap, which no other program shares)."""
-    total = 0
+def smaps_kb(pids: list[int], *fields: str) -> list[int]:
+    """Each field of smaps_rollup (Pss, Pss_Anon: the private heap, which no other program shares) summed
+    over the processes, every process's file read once."""
+    totals = [0] * len(fields)
     for pid in pids:
         try:
             text = Path(f"/proc/{pid}/smaps_rollup").read_text()
         except OSError:
             continue
-        match = re.search(rf"^{field}:\s+(\d+) kB", text, re.MULTILINE)
-        if match:
-            total += int(match.group(1))
-    return total
+        for i, field in enumerate(fields):
+            match = re.search(rf"^{field}:\s+(\d+) kB", text, re.MULTILINE)
+            if match:
+                totals[i] += int(match.group(1))
+    return totals
+
+
+def pss_kb(pids: list[int]) -> int:
+    return smaps_kb(pids, "Pss")[0]
 
 
 def foreign_webkit(own: list[int]) -> int:
@@ -482,9 +488,9 @@ def measure_soak(session: Session, subjects: Subjects, minutes: int) -> dict:
         if process.poll() is not None:
             raise RuntimeError(f"the soak process ended after {minute - 1} min (exit {process.returncode})")
         tree = process_tree(process.pid)
-        pss = pss_kb(tree)
+        pss, private = smaps_kb(tree, "Pss", "Pss_Anon")
         samples.append(pss)
-        anon.append(pss_kb(tree, "Pss_Anon"))
+        anon.append(private)
         foreign.append(foreign_webkit(tree))
         loads.append(load_average())
         log(f"soak minute {minute}: {pss / 1024:.1f} MB PSS, {anon[-1] / 1024:.1f} MB of it private heap "

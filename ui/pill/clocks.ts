@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from 'react';
 import { isDocumentVisible, onVisibilityChange } from '../bridge';
-import { SECOND_TICK_MS, everySecond } from './secondTick';
+import { everySecond } from './secondTick';
 
 export interface ClockOptions {
   locale: string;
@@ -59,8 +59,6 @@ export function formatDateLine(now: Date, locale: string): string {
   });
   return formatter.format(now);
 }
-
-export const CLOCK_TICK_MS = SECOND_TICK_MS;
 
 export interface ClockTexts {
   compact: string;

@@ -1,7 +1,7 @@
 // Asks the host once a second, on the page's shared second tick, whether a full-screen application is in
 // front, so the pill can slide out of its way. At most one question is in flight; a tick that finds one
 // waiting is skipped rather than queued, and nothing is asked while the document is hidden.
-import { SECOND_TICK_MS, everySecond } from './secondTick';
+import { everySecond } from './secondTick';
 
 export interface FullscreenWatchOptions {
   check: () => Promise<boolean | null>;
@@ -10,8 +10,6 @@ export interface FullscreenWatchOptions {
   isVisible: () => boolean;
   onVisibilityChange: (callback: (visible: boolean) => void) => () => void;
 }
-
-export const FULLSCREEN_CHECK_INTERVAL_MS = SECOND_TICK_MS;
 
 export class FullscreenWatch {
   private remembered = false;
