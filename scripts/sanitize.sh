@@ -8,6 +8,8 @@
 set -uo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
+# Cached objects are shared between build folders and clones on this machine.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 jobs="${TORVEL_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 
 asan_targets=(core_tests settings_tests system_tests media_tests notifications_tests prism_tests

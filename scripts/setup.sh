@@ -10,7 +10,7 @@ say() { printf '[setup] %s\n' "$*"; }
 
 packages=(
   # Toolchain
-  build-essential cmake pkg-config git
+  build-essential cmake pkg-config git ccache
   # Window shell, tray and the dev host's server
   libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libayatana-appindicator3-dev libx11-dev
   # Services behind the ports
