@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with its tests, and runs every
-# suite: the host tests (CTest), the UI's unit tests and type check, the Linux
-# ports against real private services, the real window and the pill under
-# Xvfb, the tray, the end-to-end tests in Chromium against the dev host, and
-# the host tests again under the address, undefined-behaviour and thread
-# sanitizers. Every suite runs even when an earlier one failed; the exit code
-# is non-zero if any failed.
+# suite: the layering check (no system header in the core), the host tests
+# (CTest), the UI's unit tests and type check, the Linux ports against real
+# private services, the real window and the pill under Xvfb, the tray, the
+# end-to-end tests in Chromium against the dev host, and the host tests again
+# under the address, undefined-behaviour and thread sanitizers. Every suite
+# runs even when an earlier one failed; the exit code is non-zero if any failed.
 set -uo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -59,6 +59,7 @@ if [ "$failed" -ne 0 ]; then
   summary
   exit 1
 fi
+step "layering (no system headers in core)" "$root/scripts/check-layering.sh"
 step "build" "$root/scripts/build.sh"
 built=$((1 - failed))
 
