@@ -66,7 +66,7 @@ torvel_embed_ui("${CMAKE_BINARY_DIR}/generated/ui_resources.c" "${TORVEL_UI_DIR}
 
 # The command table, start-up and the embedded UI, shared by the app and the dev host.
 add_library(torvel_app STATIC
-  host/core/command_table.cpp
+  host/app/command_table.cpp
   ${TORVEL_STARTUP_SOURCES}
   "${CMAKE_BINARY_DIR}/generated/ui_resources.c")
 target_link_libraries(torvel_app PUBLIC torvel_core torvel_linux torvel_sim ${TORVEL_FEATURE_LIBS})

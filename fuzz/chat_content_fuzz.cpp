@@ -46,7 +46,7 @@ void chat_content_entry(Input input) {
     }
 
     // As the model's content itself (the service only ever hands over UTF-8).
-    const std::string content = prism::utf8_lossy(bytes);
+    const std::string content = repair_utf8(bytes);
     check_answer(content, true);
     check_answer(content, false);
 }

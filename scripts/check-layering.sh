@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Fails when the portable core or a feature service includes a header of a
-# system toolkit (GTK/GDK, GLib/GIO, X11/XCB, D-Bus, libsoup, WebKit): those
-# belong behind a port in host/platform/. Prints each offending line.
+# Fails when the portable core, a feature service or a port header (the files
+# directly in host/platform/) includes a header of a system toolkit (GTK/GDK,
+# GLib/GIO, X11/XCB, D-Bus, libsoup, WebKit): those belong in a platform's own
+# folder behind a port. Prints each offending line.
 #
 #   scripts/check-layering.sh [ROOT]
 set -uo pipefail
@@ -22,9 +23,11 @@ if [ "${#paths[@]}" -eq 0 ]; then
 fi
 
 found="$(grep -rnE --include='*.cpp' --include='*.hpp' --include='*.h' --include='*.cc' "$banned" "${paths[@]}")"
+ports="$(find "$root/host/platform" -maxdepth 1 -type f \( -name '*.cpp' -o -name '*.hpp' \) -exec grep -nHE "$banned" {} +)"
+found="$(printf '%s\n%s' "$found" "$ports" | sed '/^$/d')"
 if [ -n "$found" ]; then
-  echo "System headers in the portable core or a feature service (move the code behind a port in host/platform/):"
+  echo "System headers in the portable core, a feature service or a port header (move the code behind a port):"
   printf '%s\n' "${found//$root\//}"
   exit 1
 fi
-echo "No system toolkit header in host/core/ or the feature folders."
+echo "No system toolkit header in host/core/, the feature folders or the port headers."
