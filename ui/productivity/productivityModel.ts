@@ -47,8 +47,6 @@ export interface ProductivityModelOptions {
   random?: () => number;
 }
 
-export const QUICK_TASK_DEFAULT_TITLE = 'Quick task';
-
 // Items applied from a backup are kept as they are until the next start, so
 // the operations must not trip over an entry that is not an object.
 const hasId = (item: unknown, id: string) => isPlainObject(item) && item.id === id;
@@ -152,20 +150,6 @@ export class ProductivityModel {
     this.change((state) => ({
       calendarEvents: [...state.calendarEvents, event].sort((a, b) => a.startsAt - b.startsAt),
     }));
-  };
-
-  /**
-   * The effect of the "quick_add_task" workflow action on the lists: the
-   * title from `args.title` when it is text, else "Quick task", trimmed and cut
-   * to 120 characters; nothing is added when that leaves it blank. Answers
-   * whether a task was added (the shell opens the tab either way).
-   */
-  quickAddTask = (args: unknown): boolean => {
-    const given = isPlainObject(args) && typeof args.title === 'string' ? args.title : QUICK_TASK_DEFAULT_TITLE;
-    const title = cutText(given.trim(), TITLE_LIMIT);
-    if (title === '') return false;
-    this.addTask(title);
-    return true;
   };
 
   /** Sends the state as it is now to the host's backup file. */
