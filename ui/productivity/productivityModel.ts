@@ -1,4 +1,4 @@
-import { invokeCommand, readStorage, writeStorage } from '../bridge';
+import { hostApi, readStorage, writeStorage } from '../bridge';
 import {
   CONTENT_LIMIT,
   PRODUCTIVITY_SCHEMA_VERSION,
@@ -161,7 +161,7 @@ export class ProductivityModel {
     };
     this.setStatus('loading');
     try {
-      const answer = await invokeCommand<BackupValidation>('export_productivity_backup', { snapshot });
+      const answer = await hostApi.exportProductivityBackup<BackupValidation>(snapshot);
       this.setStatus(answer !== null && answer.valid === true ? 'idle' : 'conflict');
       return answer;
     } catch {
@@ -175,7 +175,7 @@ export class ProductivityModel {
     this.setStatus('loading');
     let answer: BackupImportResult | null;
     try {
-      answer = await invokeCommand<BackupImportResult>('import_productivity_backup', { apply: mode === 'apply' });
+      answer = await hostApi.importProductivityBackup<BackupImportResult>(mode === 'apply');
     } catch {
       this.setStatus('degraded');
       return null;
