@@ -715,6 +715,7 @@ def measure_real_soak(session: Session, services: RealServices, subjects: Subjec
             f"{series[name]['web_private_kb'][-1] / 1024:.1f} MB" for name in processes))
     services.pause()
     results = {"minutes": minutes, "notify_minutes": notify_minutes, "notifications": services.notifications_sent,
+               "notifications_unanswered": services.notifications_unanswered,
                "load": statistics.mean(loads), "loads": loads, "variants": {}}
     for name, process in processes.items():
         cpu = meters[name].stop()
@@ -892,6 +893,8 @@ def main() -> int:
     parser.add_argument("--realsoak-variant", action="append", default=[], metavar="NAME=BIN",
                         help="run this TORVEL binary in the real-use soak too, side by side (repeatable)")
     parser.add_argument("--idle-seconds", type=float, default=60.0)
+    parser.add_argument("--settle-seconds", type=float, default=15.0,
+                        help="how long each subject runs before it is measured (default 15)")
     parser.add_argument("--frame-seconds", type=float, default=125.0,
                         help="how long TORVEL's idle repaints are counted (at least 125 s: two minute changes)")
     parser.add_argument("--rounds", type=int, help="start-up rounds (default 7, 3 with --quick)")
@@ -952,16 +955,18 @@ def main() -> int:
     try:
         session.start()
         if "idle" in figures:
-            results["idle"] = measure_idle(session, subjects, args.idle_seconds, settle=15.0,
+            results["idle"] = measure_idle(session, subjects, args.idle_seconds, settle=args.settle_seconds,
                                            frame_seconds=args.frame_seconds, peer=not args.no_peer)
         if "media" in figures:
-            results["media"] = measure_media(session, subjects, args.idle_seconds, settle=15.0, rounds=media_rounds)
+            results["media"] = measure_media(session, subjects, args.idle_seconds, settle=args.settle_seconds,
+                                             rounds=media_rounds)
         services = None
         if "realidle" in figures or "realsoak" in figures:
             services = RealServices(session, log)
             services.start()
         if "realidle" in figures:
-            results["realidle"] = measure_real_idle(session, services, subjects, args.idle_seconds, settle=15.0)
+            results["realidle"] = measure_real_idle(session, services, subjects, args.idle_seconds,
+                                                    settle=args.settle_seconds)
         if "startup" in figures:
             results["startup"] = measure_startup(session, subjects, rounds)
         if "bridge" in figures:

@@ -39,6 +39,8 @@ class RealServices:
         self.folder = session.work / "services"
         self.folder.mkdir(exist_ok=True)
         self.notifications_sent = 0
+        self.notifications_answered = 0
+        self._pending: list[subprocess.Popen] = []
 
     def _run(self, argv: list[str], timeout: float = 10) -> subprocess.CompletedProcess:
         return subprocess.run(argv, env=self.session.env, capture_output=True, text=True, timeout=timeout)
@@ -125,9 +127,27 @@ class RealServices:
         self._player("Pause")
 
     def notify(self) -> None:
+        """Sends a notification without waiting for the server's answer (a busy server must not stall the
+        soak's readings); the answers are counted at the next notification and at the end."""
+        self._count_answers()
         self.notifications_sent += 1
-        self._run(["notify-send", "--app-name=Mail", f"Message {self.notifications_sent}",
-                   "A new message arrived"])
+        self._pending.append(self.session.track(subprocess.Popen(
+            ["notify-send", "--app-name=Mail", f"Message {self.notifications_sent}", "A new message arrived"],
+            env=self.session.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            stderr=open(self.folder / "notify-send.log", "a"))))
+
+    def _count_answers(self) -> None:
+        for process in list(self._pending):
+            if process.poll() is not None:
+                self._pending.remove(process)
+                self.session.tracked.remove(process)
+                if process.returncode == 0:
+                    self.notifications_answered += 1
+
+    @property
+    def notifications_unanswered(self) -> int:
+        self._count_answers()
+        return len(self._pending)
 
     @property
     def env(self) -> dict:
