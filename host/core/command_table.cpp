@@ -7,6 +7,7 @@
 #include "productivity/productivity_commands.hpp"
 #include "prism/prism_commands.hpp"
 #include "core/workflow_commands.hpp"
+#include "core/desktop_commands.hpp"
 #include "system/system_commands.hpp"
 #include "media/media_commands.hpp"
 #include "notifications/notifications_commands.hpp"
@@ -77,6 +78,10 @@ const CommandRow kCommandRows[] = {
     {"export_productivity_backup", kMain, export_productivity_backup},
     {"import_productivity_backup", kMain, import_productivity_backup},
     // TORVEL-ROWS-productivity
+    // The desktop session: reaching TORVEL where no tray host shows its icon.
+    {"tray_host_present", kMain, tray_host_present},
+    {"list_monitors", kMain, list_monitors},
+    {"quit_app", kMain, quit_app},
 };
 
 }  // namespace

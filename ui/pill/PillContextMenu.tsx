@@ -12,6 +12,8 @@ export interface PillContextMenuProps {
   onOpenProductivity: () => void;
   onPreviousTab: () => void;
   onNextTab: () => void;
+  /** Offered where nothing else can quit TORVEL: no tray host shows its icon. */
+  onQuit?: () => void;
   /** Told how far down the open menu reaches, so a small window can make room for it. */
   onMeasured?: (bottom: number) => void;
 }
@@ -75,6 +77,7 @@ export function PillContextMenu(props: PillContextMenuProps) {
         {item(t('Open productivity'), props.onOpenProductivity)}
         {props.expanded && item(t('Previous tab'), props.onPreviousTab)}
         {props.expanded && item(t('Next tab'), props.onNextTab)}
+        {props.onQuit && item(t('Quit TORVEL'), props.onQuit)}
       </div>
     </div>
   );

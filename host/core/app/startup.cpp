@@ -10,6 +10,9 @@
 #include "core/app/setup_step.hpp"
 #include "core/bridge.hpp"
 #include "core/data_folder.hpp"
+#include "core/desktop_actions.hpp"
+#include "platform/app_instance_port.hpp"
+#include "platform/linux/desktop_session.hpp"
 
 namespace torvel {
 
@@ -47,6 +50,16 @@ void run_app(std::span<const CommandRow> commands, linux_platform::UiAssetFinder
     auto host = platform_from_environment();
     if (!host) fatal(host.error());
     Platform& platform = host->platform;
+
+    // One TORVEL per desktop session: a later start hands over to the running
+    // one (which toggles its panel) and ends before showing anything.
+    linux_platform::attach_desktop_session(platform, quit_app);
+    if (auto role = platform.instance->claim(desktop_action_names()); !role) {
+        std::fprintf(stderr, "[TORVEL] Running without single-instance handling: %s\n", role.error().describe().c_str());
+    } else if (*role == InstanceRole::handed_over) {
+        std::fputs("[TORVEL] TORVEL is already running in this session; it was asked to show itself\n", stderr);
+        end_process(0);
+    }
     const auto data_folder = resolve_data_folder();
     Runtime runtime;
 
@@ -63,6 +76,11 @@ void run_app(std::span<const CommandRow> commands, linux_platform::UiAssetFinder
         bridge.invoke(std::move(command), std::move(args), std::move(reply));
     });
     (*shell)->on_closed([] { quit_app(0); });
+    EventSink& events = (*shell)->events();
+    platform.instance->set_requests(InstanceRequests{
+        [&events] { handle_second_start(events); },
+        [&events](std::string_view action) { handle_desktop_action(action, events, quit_app); },
+    });
     (*shell)->load_ui();
 
     SetupContext setup{platform, (*shell)->events(), runtime, data_folder};
