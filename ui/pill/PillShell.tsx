@@ -50,6 +50,7 @@ import { defaultFocusTrap } from './defaultFocusTrap';
 import { IncomingCard } from './IncomingCard';
 import { collapsedName } from './pillName';
 import { useNotificationActions, type PillNotificationListProps } from './useNotificationActions';
+import { useQuitOffer } from './useQuitOffer';
 import './PillShell.css';
 
 export interface PillShellProps {
@@ -148,6 +149,7 @@ export function PillShell(props: PillShellProps) {
   // The window follows the pill. Only a change of the needed size is sent. An open context menu also gets
   // room below the pill, which a collapsed pill's window is too short to show otherwise.
   const [menu, setMenu] = useState<MenuState>({ open: false, x: 0, y: 0 });
+  const onQuit = useQuitOffer(menu.open);
   const [menuBottom, setMenuBottom] = useState(0);
   const pillWindow = windowSizeFor({ expanded, hovering, visibilityMode, marker, popup, flags });
   const windowSize = {
@@ -408,6 +410,7 @@ export function PillShell(props: PillShellProps) {
           onOpenProductivity={() => dispatchAction('open_productivity_tab')}
           onPreviousTab={() => stepTab(-1)}
           onNextTab={() => stepTab(1)}
+          onQuit={onQuit}
         />
       )}
     </div>
