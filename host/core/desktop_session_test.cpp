@@ -103,8 +103,7 @@ TEST(GlobalShortcuts, binds_the_three_reserved_shortcuts_and_fires_their_tray_ac
     EXPECT_EQ(log,
               "[TORVEL] Global shortcut Alt+Shift+P -> OpenProductivityTab: bound (test grab)\n"
               "[TORVEL] Global shortcut Alt+Shift+A -> OpenPrismTab: held by another program, skipped\n"
-              "[TORVEL] Global shortcut Alt+Shift+Space -> ToggleExpand: bound (test grab), keys chosen by the user: "
-              "Super+T\n");
+              "[TORVEL] Global shortcut Alt+Shift+Space -> ToggleExpand: bound (test grab: Super+T)\n");
     ASSERT_EQ(port.asked.size(), 3u);
     EXPECT_EQ(port.asked[2].key, "space");
     EXPECT_EQ(port.asked[2].modifiers, kShortcutAlt | kShortcutShift);

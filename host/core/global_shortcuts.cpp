@@ -17,10 +17,11 @@ std::string shortcut_outcome_line(const ShortcutReport& report, std::string_view
     line += ": ";
     switch (report.outcome) {
         case ShortcutOutcome::bound:
+            // A portal tells which keys the desktop bound (the user may have chosen others).
             line += "bound (";
             line += mechanism;
+            if (!report.detail.empty()) line += ": " + report.detail;
             line += ")";
-            if (!report.detail.empty()) line += ", keys chosen by the user: " + report.detail;
             break;
         case ShortcutOutcome::held_elsewhere:
             line += "held by another program, skipped";
@@ -43,8 +44,10 @@ void install_global_shortcuts(GlobalShortcutPort* port, EventSink& events) {
             emit_workflow_action(events, *action, Json(nullptr), WorkflowSource::tray);
         }
     };
-    auto report = [mechanism = std::string(port->mechanism())](const ShortcutReport& outcome) {
-        std::fprintf(stderr, "%s\n", shortcut_outcome_line(outcome, mechanism).c_str());
+    // The mechanism is read when each report comes: a portal that turns out
+    // to be missing hands the shortcuts to its fallback first.
+    auto report = [port](const ShortcutReport& outcome) {
+        std::fprintf(stderr, "%s\n", shortcut_outcome_line(outcome, port->mechanism()).c_str());
     };
     port->bind(reserved_global_shortcuts(), std::move(fired), std::move(report));
 }

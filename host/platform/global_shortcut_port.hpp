@@ -38,7 +38,7 @@ enum class ShortcutOutcome {
 struct ShortcutReport {
     std::string id;
     ShortcutOutcome outcome = ShortcutOutcome::refused;
-    // Why, in words, when not bound; what the keys are now, when the user chose others.
+    // Why, in words, when not bound; the keys the system bound, when it tells.
     std::string detail;
 };
 

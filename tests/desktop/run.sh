@@ -161,6 +161,34 @@ gapplication action com.torvel.app quit
 wait_exit "$first" 20
 [ "$code" = "0" ] && pass "desktop action quit ended TORVEL with exit code 0" || fail "quit: exit code '${code:-still running}'"
 
+# ---- 3b. Shortcuts through a desktop portal, where the session offers one ------
+# Debian 12's portal has no GlobalShortcuts interface, so a stand-in answers it
+# as documented; it binds two of the three (as if the user declined Alt+Shift+A).
+cc -O1 -o "$work/shortcuts-portal" "$here/shortcuts_portal.c" $(pkg-config --cflags --libs gio-2.0)
+"$work/shortcuts-portal" open_prism_tab >"$work/portal.out" 2>&1 &
+portal=$!
+track_pid "$portal"
+wait_for "$work/portal.out" 'portal ready' 10 || fail "the portal stand-in did not start"
+log="$work/torvel-portal.log"
+start_app "$log" "$program"
+portal_app=$app_pid
+window="$(torvel_window "$portal_app")" || { fail "no overlay window with the portal"; cat "$log" >&2; exit 1; }
+wait_height "$window" below 100 60 || fail "the UI never sized the window with the portal"
+wait_for "$log" 'Global shortcut Alt+Shift+A' 10 || true
+grep -q '^\[TORVEL\] Global shortcut Alt+Shift+Space -> ToggleExpand: bound (desktop portal: ALT+SHIFT+space)$' "$log" \
+  && grep -q '^\[TORVEL\] Global shortcut Alt+Shift+A -> OpenPrismTab: not bound, skipped (the desktop did not bind it)$' "$log" \
+  && pass "the portal was asked for the three shortcuts; two bound, the declined one skipped" \
+  || fail "portal shortcut lines: $(grep 'Global shortcut ' "$log" | grep -v reserved | tr '\n' '|')"
+grep -q '^asked toggle_expand ALT+SHIFT+space$' "$work/portal.out" || fail "portal requests: $(cat "$work/portal.out")"
+gdbus call --session --dest org.freedesktop.portal.Desktop --object-path /torvel/test/portal \
+  --method torvel.test.Portal.Press toggle_expand >/dev/null
+wait_height "$window" above 300 20 && pass "the portal's Activated signal toggled the panel" \
+  || fail "portal activation: $(geometry "$window")"
+gapplication action com.torvel.app quit
+wait_exit "$portal_app" 20
+[ "$code" = "0" ] || fail "quit with the portal: '${code:-still running}'"
+stop_pid "$portal"
+
 # ---- 5. The monitor choice ---------------------------------------------------
 plug_second_monitor 1280x720
 cat >"$APPDATA/TORVEL/settings.json" <<'JSON'

@@ -77,7 +77,7 @@ start_compositor() {
 # announced itself on the root window (EWMH's supporting-WM check).
 start_window_manager() {
   case "$1" in
-    openbox) openbox --sm-disable --config-file /dev/null >"$work/wm.log" 2>&1 & ;;
+    openbox) openbox --sm-disable >"$work/wm.log" 2>&1 & ;;
     *) echo "[$tag] unknown window manager $1" >&2; exit 1 ;;
   esac
   track_pid $!

@@ -133,8 +133,9 @@ private:
         }
         m_session = handle;
         m_subscriptions.push_back(g_dbus_connection_signal_subscribe(
-            m_bus, kPortalName, kShortcutsInterface, "Activated", kPortalPath, m_session.c_str(),
-            G_DBUS_SIGNAL_FLAGS_NONE,
+            // The session is the first argument, an object path, which a
+            // match rule's arg0 does not compare: it is checked here.
+            m_bus, kPortalName, kShortcutsInterface, "Activated", kPortalPath, nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
             +[](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
                 gpointer data) {
                 auto* self = static_cast<PortalShortcuts*>(data);
