@@ -81,7 +81,7 @@ start_window_manager() {
     *) echo "[$tag] unknown window manager $1" >&2; exit 1 ;;
   esac
   track_pid $!
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 300); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
     sleep 0.1
   done
