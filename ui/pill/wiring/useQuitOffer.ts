@@ -1,5 +1,5 @@
 import { useEffect, useState } from 'react';
-import { createLogger, errorMessage, hostApi } from '../bridge';
+import { createLogger, errorMessage, hostApi } from '../../bridge';
 
 const log = createLogger('useQuitOffer');
 
