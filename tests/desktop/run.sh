@@ -141,9 +141,12 @@ read -r x y w h <<<"$(geometry "$window")"
 xdotool mousemove $((x + w / 2)) $((y + h / 2))
 sleep 0.3
 xdotool click 3
-sleep 1.5
+sleep 2
+# The window grows to make room for the menu below the pill.
+read -r x y w h <<<"$(geometry "$window")"
+[ "$h" -gt 100 ] && pass "the pill's menu opened (window ${w}x${h})" || fail "the menu did not open: ${w}x${h}"
 import -window root "$work/menu-no-tray.png"
-convert "$work/menu-no-tray.png" -crop "$((w + 200))x420+$((x - 100))+0" +repage "$shots/context-menu-without-tray-host.png"
+convert "$work/menu-no-tray.png" -crop "$((w + 80))x$((h + 40))+$((x - 40))+0" +repage "$shots/context-menu-without-tray-host.png"
 xdotool key Escape 2>/dev/null || true
 xdotool mousemove 50 1000 click 1
 sleep 0.5
@@ -157,7 +160,7 @@ stop_pid "$watcher"
 for _ in $(seq 1 50); do [ "$(grep -c 'No tray host' "$log")" = "2" ] && break; sleep 0.1; done
 [ "$(grep -c 'No tray host' "$log")" = "2" ] && pass "the tray host leaving is noticed" || fail "tray host leaving not logged"
 
-gapplication action com.torvel.app quit
+gapplication action com.torvel.app quit || fail "the quit action was not answered"
 wait_exit "$first" 20
 [ "$code" = "0" ] && pass "desktop action quit ended TORVEL with exit code 0" || fail "quit: exit code '${code:-still running}'"
 
@@ -184,7 +187,7 @@ gdbus call --session --dest org.freedesktop.portal.Desktop --object-path /torvel
   --method torvel.test.Portal.Press toggle_expand >/dev/null
 wait_height "$window" above 300 20 && pass "the portal's Activated signal toggled the panel" \
   || fail "portal activation: $(geometry "$window")"
-gapplication action com.torvel.app quit
+gapplication action com.torvel.app quit || fail "the quit action was not answered"
 wait_exit "$portal_app" 20
 [ "$code" = "0" ] || fail "quit with the portal: '${code:-still running}'"
 stop_pid "$portal"
@@ -202,7 +205,7 @@ window="$(torvel_window "$third")" || { fail "no overlay window on the second ru
 wait_height "$window" below 100 60 || fail "the UI never sized the window on the second run"
 # DUMMY1 spans x 1920..3200: its centre is 2560.
 if wait_centre "$window" 2560 20; then pass "the pill sits at the top centre of DUMMY1 ($(geometry "$window"))"
-else fail "named monitor: $(geometry "$window")"; fi
+else fail "named monitor: $(geometry "$window"); $(xrandr --listmonitors | tr '\n' ' '); $(grep -i monitor "$log" | tr '\n' ' ')"; fi
 sleep 1
 import -window root "$work/second-monitor.png"
 convert "$work/second-monitor.png" -crop 1280x200+1920+0 +repage "$shots/pill-on-second-monitor.png"
@@ -215,7 +218,7 @@ plug_second_monitor 1600x900
 if wait_centre "$window" 2720 20; then pass "DUMMY1 back at 1600x900: the pill returned to its centre ($(geometry "$window"))"
 else fail "replug: $(geometry "$window")"; fi
 [ "$(visible_pills)" = "1" ] && pass "still one pill" || fail "$(visible_pills) TORVEL windows"
-gapplication action com.torvel.app quit
+gapplication action com.torvel.app quit || fail "the quit action was not answered"
 wait_exit "$third" 20
 [ "$code" = "0" ] || fail "quit after the monitor checks: '${code:-still running}'"
 
@@ -236,7 +239,7 @@ gapplication action com.torvel.app toggle-expand
 wait_height "$window" above 300 20 || true
 wait_centre "$window" 960 20 && pass "display \"pointer\": placed again on the monitor the pointer moved to" \
   || fail "pointer after moving: $(geometry "$window")"
-gapplication action com.torvel.app quit
+gapplication action com.torvel.app quit || fail "the quit action was not answered"
 wait_exit "$fourth" 20
 
 echo "[desktop] screenshots: $shots"

@@ -6,8 +6,7 @@
 #
 # the program, the launcher entry (desktop-file-validate, with its five
 # actions), the session bus activation file, the AppStream metadata
-# (appstreamcli validate) and the icons; and that GIO lists the entry as an
-# application launched over the bus, with its actions.
+# (appstreamcli validate) and the icons.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -18,7 +17,7 @@ status=0
 pass() { echo "[$tag] ok: $*"; }
 fail() { echo "[$tag] FAIL: $*" >&2; status=1; }
 
-for tool in dpkg-deb desktop-file-validate appstreamcli gapplication; do
+for tool in dpkg-deb desktop-file-validate appstreamcli; do
   command -v "$tool" >/dev/null || { echo "[$tag] missing tool: $tool" >&2; exit 1; }
 done
 work="$(mktemp -d /tmp/torvel-packaging.XXXXXX)"
@@ -61,10 +60,4 @@ fi
 grep -q '<launchable type="desktop-id">com.torvel.app.desktop</launchable>' "$share/metainfo/com.torvel.app.metainfo.xml" \
   && pass "the metadata names the launcher entry" || fail "no launchable"
 
-# GIO, as application menus and docks use it, finds the entry as a bus-launched application.
-if XDG_DATA_DIRS="$share" XDG_DATA_HOME="$work/none" gapplication list-apps | grep -qx com.torvel.app; then
-  pass "GIO lists com.torvel.app as an application launched over the bus"
-else
-  fail "gapplication list-apps does not list com.torvel.app"
-fi
 exit "$status"

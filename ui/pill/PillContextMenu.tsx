@@ -27,6 +27,7 @@ export function PillContextMenu(props: PillContextMenuProps) {
   const menuRef = useRef<HTMLDivElement>(null);
   const [left, setLeft] = useState(props.x);
   const onMeasured = props.onMeasured;
+  const hasQuit = props.onQuit !== undefined;
   // The menu opens at the pointer, moved left only as far as it must to stay inside the window.
   useLayoutEffect(() => {
     const menu = menuRef.current;
@@ -34,7 +35,8 @@ export function PillContextMenu(props: PillContextMenuProps) {
     const rect = menu.getBoundingClientRect();
     setLeft(Math.max(0, Math.min(props.x, window.innerWidth - rect.width)));
     onMeasured?.(props.y + rect.height);
-  }, [props.x, props.y, onMeasured]);
+    // Measured again when an item comes or goes ("Quit TORVEL" arrives with the host's answer).
+  }, [props.x, props.y, onMeasured, props.expanded, hasQuit]);
   const stop = (event: MouseEvent) => {
     event.stopPropagation();
   };

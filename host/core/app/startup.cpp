@@ -79,7 +79,10 @@ void run_app(std::span<const CommandRow> commands, linux_platform::UiAssetFinder
     EventSink& events = (*shell)->events();
     platform.instance->set_requests(InstanceRequests{
         [&events] { handle_second_start(events); },
-        [&events](std::string_view action) { handle_desktop_action(action, events, quit_app); },
+        // "quit" answers the launcher first, then ends.
+        [&events, &platform](std::string_view action) {
+            handle_desktop_action(action, events, [&platform](int) { platform.instance->quit_soon(); });
+        },
     });
     (*shell)->load_ui();
 

@@ -69,9 +69,14 @@ public:
 
     void quit_soon() override {
         if (m_quit_source != 0) return;
+        // The request that asked to quit has been answered by now; the answer
+        // is written out before the process ends, so the caller sees it.
         m_quit_source = g_idle_add(+[](gpointer self) -> gboolean {
                                        auto* instance = static_cast<GApplicationInstance*>(self);
                                        instance->m_quit_source = 0;
+                                       if (GDBusConnection* bus = g_application_get_dbus_connection(instance->m_application)) {
+                                           g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+                                       }
                                        instance->m_quit(0);
                                        return G_SOURCE_REMOVE;
                                    },

@@ -69,6 +69,7 @@ public:
     }
 
     ~GtkWindowPort() override {
+        if (m_tell_source != 0) g_source_remove(m_tell_source);
         g_signal_handler_disconnect(m_screen, m_monitors_changed);
         if (m_window != nullptr) g_object_remove_weak_pointer(G_OBJECT(m_window), reinterpret_cast<gpointer*>(&m_window));
     }
@@ -190,21 +191,21 @@ private:
         return primary;
     }
 
-    // Refreshes, and tells whoever places the window when the monitor it
-    // lives on is another one or changed its size, place or scale.
-    void refresh_and_tell() {
-        std::optional<MonitorFacts> before;
-        {
-            std::lock_guard lock(m_mutex);
-            before = m_monitor;
-        }
-        refresh_monitor();
-        std::optional<MonitorFacts> after;
-        {
-            std::lock_guard lock(m_mutex);
-            after = m_monitor;
-        }
-        if (before != after && m_display_changed) m_display_changed();
+    void refresh_and_tell() { refresh_monitor(); }
+
+    // Tells whoever places the window, from the main loop, that the monitor
+    // it lives on is another one or changed its size, place or scale. However
+    // the change was noticed (a monitor signal, or a query in between such as
+    // the full-screen poll), the pill follows it.
+    void tell_display_changed() {
+        if (!m_display_changed || m_tell_source != 0) return;
+        m_tell_source = g_idle_add(+[](gpointer data) -> gboolean {
+                                       auto* self = static_cast<GtkWindowPort*>(data);
+                                       self->m_tell_source = 0;
+                                       if (self->m_display_changed) self->m_display_changed();
+                                       return G_SOURCE_REMOVE;
+                                   },
+                                   this);
     }
 
     void refresh_monitor() {
@@ -220,8 +221,14 @@ private:
                                              static_cast<std::int64_t>(area.height) * scale, static_cast<double>(scale)},
                                  area.x, area.y};
         }
-        std::lock_guard lock(m_mutex);
-        m_monitor = facts;
+        bool changed = false;
+        {
+            std::lock_guard lock(m_mutex);
+            changed = m_monitor != facts;
+            m_monitor = facts;
+        }
+        if (changed && m_seen_first) tell_display_changed();
+        m_seen_first = true;
     }
 
     GtkWindow* m_window;
@@ -232,6 +239,8 @@ private:
     std::optional<MonitorFacts> m_monitor;
     DisplayChoice m_choice;
     bool m_told_fallback = false;
+    bool m_seen_first = false;
+    guint m_tell_source = 0;
     std::function<void()> m_display_changed;
 };
 
