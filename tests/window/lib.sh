@@ -55,6 +55,10 @@ plug_second_monitor() {
   local mode="${1:-1280x720}"
   xrandr --addmode DUMMY1 "$mode" 2>/dev/null || true
   xrandr --output DUMMY1 --mode "$mode" --right-of DUMMY0
+  # The server reports the output as connected only after it probes it
+  # again (as it does when a real monitor's cable goes in); until then GDK,
+  # which reads the server's last known state, leaves the monitor out.
+  xrandr --query >/dev/null
 }
 unplug_second_monitor() { xrandr --output DUMMY1 --off; }
 
