@@ -24,15 +24,24 @@ install(TARGETS torvel RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 install(DIRECTORY packaging/icons/hicolor DESTINATION "${CMAKE_INSTALL_DATADIR}/icons"
   FILES_MATCHING PATTERN "torvel.png" PATTERN "torvel.svg")
 
-# The launcher entry names the program by its installed path, which is only
-# known once the prefix is (`cmake --install --prefix` may change it), so it is
-# written at install time.
+# The launcher entry and the session bus's activation file name the program
+# by its installed path, which is only known once the prefix is (`cmake
+# --install --prefix` may change it), so they are written at install time. The
+# entry is named after the application's id (its name on the session bus), so
+# launchers send its actions to the running TORVEL over the bus, and start it
+# through the activation file when it is not running.
 install(CODE "
   set(TORVEL_INSTALLED_EXECUTABLE \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/torvel\")
-  configure_file(\"${CMAKE_SOURCE_DIR}/packaging/torvel.desktop.in\" \"${CMAKE_BINARY_DIR}/packaging/torvel.desktop\" @ONLY)
+  configure_file(\"${CMAKE_SOURCE_DIR}/packaging/com.torvel.app.desktop.in\" \"${CMAKE_BINARY_DIR}/packaging/com.torvel.app.desktop\" @ONLY)
+  configure_file(\"${CMAKE_SOURCE_DIR}/packaging/com.torvel.app.service.in\" \"${CMAKE_BINARY_DIR}/packaging/com.torvel.app.service\" @ONLY)
   file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\"
-       TYPE FILE FILES \"${CMAKE_BINARY_DIR}/packaging/torvel.desktop\")
+       TYPE FILE FILES \"${CMAKE_BINARY_DIR}/packaging/com.torvel.app.desktop\")
+  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/dbus-1/services\"
+       TYPE FILE FILES \"${CMAKE_BINARY_DIR}/packaging/com.torvel.app.service\")
 ")
+# Software centres list the program from its AppStream metadata.
+configure_file(packaging/com.torvel.app.metainfo.xml "${CMAKE_BINARY_DIR}/packaging/com.torvel.app.metainfo.xml" @ONLY)
+install(FILES "${CMAKE_BINARY_DIR}/packaging/com.torvel.app.metainfo.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 
 set(TORVEL_PACKAGE_MAINTAINER "TORVEL maintainers <torvel@localhost>" CACHE STRING "The Debian package's Maintainer field")
 set(CPACK_GENERATOR DEB)
@@ -50,6 +59,9 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${TORVEL_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 # The shared libraries the program links decide the dependencies.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# gapplication (libglib2.0-bin) carries the desktop entry's actions where a
+# launcher runs their command lines instead of calling the bus itself.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libglib2.0-bin")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hicolor-icon-theme")
 include(CPack)
 

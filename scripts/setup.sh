@@ -19,6 +19,8 @@ packages=(
   # Real-service and real-window tests
   pulseaudio pulseaudio-utils dbus-daemon dbus-bin mpv mpv-mpris libnotify-bin sox ddcutil gnome-keyring
   libsecret-tools power-profiles-daemon python3 xvfb x11-apps x11-utils xdotool imagemagick xcompmgr sqlite3
+  # Desktop-session tests: a real Xorg with monitors to plug in and out, a window manager, the package's checkers
+  xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils openbox desktop-file-utils appstream dpkg-dev
   # End-to-end tests
   chromium
   # The native peer the benchmarks compare against, and the notification server and accessibility bus of

@@ -116,12 +116,16 @@ fi
 step "ui unit tests (vitest)" ui npm test
 step "ui type check" ui npm run typecheck
 step "e2e type check" ui npx tsc --noEmit -p e2e
-build_suites=("real services" "real window (Xvfb)" "pill shapes (Xvfb)" "tray and workflows (Xvfb)" "end-to-end (Chromium + dev host)" "sanitizers (ASan+UBSan, TSan)")
+build_suites=("real services" "real window (Xvfb)" "pill shapes (Xvfb)" "tray and workflows (Xvfb)"
+  "desktop session (Xorg)" "window manager (openbox)" "Debian package" "end-to-end (Chromium + dev host)" "sanitizers (ASan+UBSan, TSan)")
 if [ "$built" -eq 1 ]; then
   step "real services" "$root/tests/services/run.sh" "$build"
   step "real window (Xvfb)" "$root/tests/window/run.sh" "$build"
   step "pill shapes (Xvfb)" "$root/tests/window/pill.sh" "$build"
   step "tray and workflows (Xvfb)" "$root/tests/tray/run.sh" "$build"
+  step "desktop session (Xorg)" "$root/tests/desktop/run.sh" "$build"
+  step "window manager (openbox)" "$root/tests/wm/run.sh" "$build"
+  step "Debian package" "$root/tests/packaging/run.sh" "$build"
   step "end-to-end (Chromium + dev host)" ui npm run e2e
   step "sanitizers (ASan+UBSan, TSan)" sanitizers
 else

@@ -3,6 +3,7 @@
 #include "core/bridge.hpp"
 #include "core/placement_commands.hpp"
 #include "core/workflow_commands.hpp"
+#include "core/desktop_commands.hpp"
 #include "media/media_commands.hpp"
 #include "notifications/notifications_commands.hpp"
 #include "prism/prism_commands.hpp"
@@ -68,6 +69,10 @@ const CommandRow kCommandRows[] = {
     {"validate_productivity_snapshot", kMain, validate_productivity_snapshot},
     {"export_productivity_backup", kMain, export_productivity_backup},
     {"import_productivity_backup", kMain, import_productivity_backup},
+    // The desktop session: reaching TORVEL where no tray host shows its icon.
+    {"tray_host_present", kMain, tray_host_present},
+    {"list_monitors", kMain, list_monitors},
+    {"quit_app", kMain, quit_app},
 };
 
 }  // namespace

@@ -28,7 +28,7 @@ private:
     Runtime& m_runtime;
 };
 
-// The application's command table (48 rows, one per command).
+// The application's command table (one row per command: the 48 of the bridge and the desktop session's three).
 [[nodiscard]] std::span<const CommandRow> command_table();
 
 }  // namespace torvel

@@ -21,6 +21,9 @@ class AlbumArtPort;
 class NotificationPort;
 class KeyProtectionPort;
 class HttpPort;
+class AppInstancePort;
+class GlobalShortcutPort;
+class TrayHostPort;
 
 // The set of ports a running host uses. A port may be null where a platform
 // does not offer the facility; the services answer their documented failure then.
@@ -40,6 +43,11 @@ struct Platform {
     std::shared_ptr<NotificationPort> notifications;
     std::shared_ptr<KeyProtectionPort> key_protection;
     std::shared_ptr<HttpPort> http;
+    // The desktop session: the single instance, system-wide shortcuts and
+    // whether a tray host shows the tray icon.
+    std::shared_ptr<AppInstancePort> instance;
+    std::shared_ptr<GlobalShortcutPort> shortcuts;
+    std::shared_ptr<TrayHostPort> tray_host;
 };
 
 }  // namespace torvel

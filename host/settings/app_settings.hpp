@@ -33,6 +33,11 @@ struct BehaviorSettingsData {
     bool launch_at_startup = false;
     bool pause_other_sessions = false;
     std::string visibility_mode = "auto";
+    // Where the pill lives: "primary", "pointer" or "named" (the monitor
+    // called display_name). Files written before these existed load with the
+    // primary monitor.
+    std::string display = "primary";
+    std::string display_name;
 
     bool operator==(const BehaviorSettingsData&) const = default;
 };

@@ -2,6 +2,9 @@
 
 #include "settings/settings_store.hpp"
 
+#include "core/display_choice.hpp"
+#include "platform/platform.hpp"
+
 namespace torvel {
 
 CommandResult load_settings(CommandContext& context, const CommandArgs&) {
@@ -21,6 +24,9 @@ CommandResult save_settings(CommandContext& context, const CommandArgs& args) {
     if (auto saved = save_settings_file(context.data_folder, *settings); !saved) {
         return std::unexpected(saved.error());
     }
+    // The monitor choice takes effect as soon as it is saved.
+    apply_display_choice(context.platform.window.get(),
+                         display_choice_from_settings(settings->behavior.display, settings->behavior.display_name));
     return Json(nullptr);
 }
 

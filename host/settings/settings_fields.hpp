@@ -38,6 +38,8 @@ void for_each_field(Self& data, Visit&& visit) {
     visit("launch_at_startup", data.launch_at_startup);
     visit("pause_other_sessions", data.pause_other_sessions);
     visit("visibility_mode", data.visibility_mode);
+    visit("display", data.display);
+    visit("display_name", data.display_name);
 }
 
 template <class Self, class Visit>

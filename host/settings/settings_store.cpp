@@ -37,6 +37,17 @@ std::expected<AppSettings, std::string> load_settings_file(const std::filesystem
     return AppSettings{};
 }
 
+std::optional<AppSettings> peek_settings_file(const std::filesystem::path& data_folder) {
+    const std::filesystem::path file = settings_file_path(data_folder);
+    std::error_code query_error;
+    if (!std::filesystem::exists(file, query_error) || query_error) return std::nullopt;
+    auto text = files::read_text_file(file);
+    if (!text) return std::nullopt;
+    auto settings = read_settings_text(*text);
+    if (!settings) return std::nullopt;
+    return *settings;
+}
+
 std::expected<void, std::string> save_settings_file(const std::filesystem::path& data_folder,
                                                     const AppSettings& settings) {
     if (auto created = files::create_folder(data_folder); !created) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <expected>
+#include <optional>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -25,6 +26,10 @@ void write_to_standard_error(std::string_view line);
 // answered. A file that cannot be read fails with the system's error text.
 [[nodiscard]] std::expected<AppSettings, std::string> load_settings_file(
     const std::filesystem::path& data_folder, const DiagnosticWriter& diagnostics = write_to_standard_error);
+
+// Reads the record without touching the folder: no file, an unreadable or a
+// damaged one all answer nothing (load_settings_file deals with those).
+[[nodiscard]] std::optional<AppSettings> peek_settings_file(const std::filesystem::path& data_folder);
 
 // Writes the whole record so that the file on disk is always either the old
 // record or the new one, also across a crash or a power cut: the text goes to

@@ -176,7 +176,9 @@ TEST_F(SettingsStoreTest, saves_the_exact_file_format) {
   "behavior": {
     "launch_at_startup": false,
     "pause_other_sessions": false,
-    "visibility_mode": "auto"
+    "visibility_mode": "auto",
+    "display": "primary",
+    "display_name": ""
   },
   "timer": {
     "last_custom_label": "",
@@ -205,6 +207,31 @@ TEST_F(SettingsStoreTest, saves_the_exact_file_format) {
   }
 })");
     EXPECT_FALSE(std::filesystem::exists(temporary()));
+}
+
+TEST_F(SettingsStoreTest, a_file_from_before_the_monitor_choice_loads_with_the_primary_monitor) {
+    write_text(file(), R"({"behavior": {"launch_at_startup": true, "pause_other_sessions": false, "visibility_mode": "auto"}})");
+    auto loaded = load();
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_TRUE(loaded->behavior.launch_at_startup);
+    EXPECT_EQ(loaded->behavior.display, "primary");
+    EXPECT_EQ(loaded->behavior.display_name, "");
+
+    AppSettings chosen;
+    chosen.behavior.display = "named";
+    chosen.behavior.display_name = "DUMMY1";
+    ASSERT_TRUE(save_settings_file(m_folder, chosen).has_value());
+    auto peeked = peek_settings_file(m_folder);
+    ASSERT_TRUE(peeked.has_value());
+    EXPECT_EQ(peeked->behavior, chosen.behavior);
+}
+
+TEST_F(SettingsStoreTest, peeking_leaves_a_damaged_file_for_the_load_to_report) {
+    write_text(file(), "{\"behavior\": ");
+    EXPECT_FALSE(peek_settings_file(m_folder).has_value());
+    EXPECT_TRUE(std::filesystem::exists(file()));
+    EXPECT_FALSE(std::filesystem::exists(corrupt()));
+    EXPECT_TRUE(m_diagnostics.empty());
 }
 
 TEST_F(SettingsStoreTest, round_trips_text_and_numbers) {

@@ -107,6 +107,9 @@ const std::vector<CommandShape>& command_shapes() {
         {"export_productivity_backup", {{"snapshot", Kind::snapshot}},
          R"({"snapshot":{"schemaVersion":1,"exportedAt":1,"state":{}}})", true},
         {"import_productivity_backup", {{"apply", Kind::boolean}}, R"({"apply":true})", false},
+        {"tray_host_present", {}, "{}", false},
+        {"list_monitors", {}, "{}", false},
+        {"quit_app", {}, "{}", false},
     };
     return shapes;
 }

@@ -24,20 +24,75 @@ pass() { echo "[$tag] ok: $*"; }
 fail() { echo "[$tag] FAIL: $*" >&2; status=1; }
 
 # start_display: Xvfb at 1920 x 1080 with xcompmgr, and a private session bus.
+# With TORVEL_TEST_WM=openbox a real window manager runs on it as well.
 start_display() {
   # A private display; Xvfb picks a free number itself and says which.
   Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   track_pid $!
+  wait_display_number "$work/xvfb.log"
+  start_compositor
+  start_session_bus
+  [ -z "${TORVEL_TEST_WM:-}" ] || start_window_manager "$TORVEL_TEST_WM"
+}
+
+# start_dummy_display: a real Xorg server with the dummy video driver, whose
+# outputs GDK reports as separate monitors: DUMMY0 (1920 x 1080, primary) is
+# on; DUMMY1 is plugged in and out with `plug_second_monitor` and
+# `unplug_second_monitor`. Then the compositor and a private session bus.
+start_dummy_display() {
+  command -v Xorg >/dev/null || { echo "[$tag] missing Xorg (xserver-xorg-core)" >&2; exit 1; }
+  mkdir -p "$work/xorg.conf.d"
+  Xorg -displayfd 3 -config "$(dirname "${BASH_SOURCE[0]}")/xorg-dummy.conf" -configdir "$work/xorg.conf.d" \
+    -logfile "$work/xorg.log" -nolisten tcp -noreset -novtswitch -sharevts 3>"$work/display" >"$work/xorg.out" 2>&1 &
+  track_pid $!
+  wait_display_number "$work/xorg.out"
+  start_compositor
+  start_session_bus
+}
+
+# plug_second_monitor [WxH]: DUMMY1 to the right of DUMMY0.
+plug_second_monitor() {
+  local mode="${1:-1280x720}"
+  xrandr --addmode DUMMY1 "$mode" 2>/dev/null || true
+  xrandr --output DUMMY1 --mode "$mode" --right-of DUMMY0
+  # The server reports the output as connected only after it probes it
+  # again (as it does when a real monitor's cable goes in); until then GDK,
+  # which reads the server's last known state, leaves the monitor out.
+  xrandr --query >/dev/null
+}
+unplug_second_monitor() { xrandr --output DUMMY1 --off; }
+
+wait_display_number() {
   for _ in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-  [ -s "$work/display" ] || { echo "[$tag] Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+  [ -s "$work/display" ] || { echo "[$tag] the X server did not start" >&2; cat "$1" >&2; exit 1; }
   DISPLAY=":$(head -n 1 "$work/display")"
   export DISPLAY
+}
+
+start_compositor() {
   # Without a compositor transparent pixels read black; with it they show the
   # root backdrop (a flat grey), which the checks compare against.
   xcompmgr >"$work/xcompmgr.log" 2>&1 &
   track_pid $!
   sleep 0.5
+}
 
+# start_window_manager NAME: a window manager from Debian, ready once it has
+# announced itself on the root window (EWMH's supporting-WM check).
+start_window_manager() {
+  case "$1" in
+    openbox) openbox --sm-disable >"$work/wm.log" 2>&1 & ;;
+    *) echo "[$tag] unknown window manager $1" >&2; exit 1 ;;
+  esac
+  track_pid $!
+  for _ in $(seq 1 300); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  echo "[$tag] the window manager $1 did not start" >&2; cat "$work/wm.log" >&2; exit 1
+}
+
+start_session_bus() {
   # A private session bus, so nothing reaches the desktop the tests run on.
   cat >"$work/session.conf" <<CONF
 <!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"

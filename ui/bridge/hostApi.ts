@@ -9,6 +9,7 @@ import type {
   MediaPlaybackInfo,
   MediaSessionInfo,
   MediaTimeline,
+  MonitorSummary,
   NotificationInfo,
   PlatformCapabilities,
   SystemStats,
@@ -71,6 +72,10 @@ export interface HostApi {
   setSystemVolume(level: number): Promise<null>;
   toggleMute(): Promise<boolean | null>;
   dispatchWorkflowAction(actionId: string, args?: unknown): Promise<null>;
+  /** Whether a tray host shows the tray icon (null without a host). */
+  trayHostPresent(): Promise<boolean | null>;
+  listMonitors(): Promise<MonitorSummary[] | null>;
+  quitApp(): Promise<null>;
 }
 
 const nothing = async (cmd: string, args: Record<string, unknown> = {}): Promise<null> => {
@@ -123,4 +128,7 @@ export const hostApi: HostApi = {
   setSystemVolume: (level) => nothing('set_system_volume', { level }),
   toggleMute: () => invokeCommand<boolean>('toggle_mute'),
   dispatchWorkflowAction: (actionId, args) => nothing('dispatch_workflow_action', { actionId, args: args ?? null }),
+  trayHostPresent: () => invokeCommand<boolean>('tray_host_present'),
+  listMonitors: () => invokeCommand<MonitorSummary[]>('list_monitors'),
+  quitApp: () => nothing('quit_app'),
 };

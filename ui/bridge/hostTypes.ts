@@ -110,3 +110,11 @@ export interface WorkflowActionEvent {
   source: 'tray' | 'ui';
   timestamp: number;
 }
+
+/** One connected monitor (`list_monitors`); sizes in logical pixels. */
+export interface MonitorSummary {
+  name: string;
+  primary: boolean;
+  width: number;
+  height: number;
+}

@@ -107,7 +107,7 @@ function SettingsInTurkish(props: { prismKeyConfigured: boolean | null; look?: P
         idle_indicators: { ...DEFAULT_SETTINGS.layout.idle_indicators, battery: false },
       }}
       onLayoutChange={noop}
-      behavior={{ visibility_mode: 'auto' }}
+      behavior={{ visibility_mode: 'auto', display: 'primary', display_name: '' }}
       onBehaviorChange={noop}
       clock={DEFAULT_SETTINGS.clock}
       onClockChange={noop}

@@ -250,7 +250,12 @@ function ShellInTurkish({ machine }: { machine: PillStateMachine }) {
 
 describe('expanded panel frame in Turkish', () => {
   it('header, tab strip, notifications frame and context menu', async () => {
-    const host = installTestHost({ set_click_through: () => null, resize_and_center: () => null });
+    const host = installTestHost({
+      set_click_through: () => null,
+      resize_and_center: () => null,
+      // No tray host, so the menu offers "Quit TORVEL" as well.
+      tray_host_present: () => false,
+    });
     try {
       const machine = new PillStateMachine();
       const { container } = renderInTurkish(<ShellInTurkish machine={machine} />);
@@ -268,11 +273,14 @@ describe('expanded panel frame in Turkish', () => {
       expectNoUntranslatedText(container);
 
       fireEvent.contextMenu(screen.getByRole('dialog'));
+      await act(() => vi.advanceTimersByTimeAsync(0));
       expect(screen.getByRole('menuitem', { name: 'Önceki sekme' })).toBeInTheDocument();
+      expect(screen.getByRole('menuitem', { name: "TORVEL'dan çık" })).toBeInTheDocument();
       expectNoUntranslatedText(container);
     } finally {
       host.uninstall();
     }
-  });
+    // Many renders of the whole shell: on a busy two-core machine this takes longer than the default.
+  }, 20_000);
 });
 

@@ -12,6 +12,8 @@ export interface PillContextMenuProps {
   onOpenProductivity: () => void;
   onPreviousTab: () => void;
   onNextTab: () => void;
+  /** Offered where nothing else can quit TORVEL: no tray host shows its icon. */
+  onQuit?: () => void;
   /** Told how far down the open menu reaches, so a small window can make room for it. */
   onMeasured?: (bottom: number) => void;
 }
@@ -25,6 +27,7 @@ export function PillContextMenu(props: PillContextMenuProps) {
   const menuRef = useRef<HTMLDivElement>(null);
   const [left, setLeft] = useState(props.x);
   const onMeasured = props.onMeasured;
+  const hasQuit = props.onQuit !== undefined;
   // The menu opens at the pointer, moved left only as far as it must to stay inside the window.
   useLayoutEffect(() => {
     const menu = menuRef.current;
@@ -32,7 +35,8 @@ export function PillContextMenu(props: PillContextMenuProps) {
     const rect = menu.getBoundingClientRect();
     setLeft(Math.max(0, Math.min(props.x, window.innerWidth - rect.width)));
     onMeasured?.(props.y + rect.height);
-  }, [props.x, props.y, onMeasured]);
+    // Measured again when an item comes or goes ("Quit TORVEL" arrives with the host's answer).
+  }, [props.x, props.y, onMeasured, props.expanded, hasQuit]);
   const stop = (event: MouseEvent) => {
     event.stopPropagation();
   };
@@ -75,6 +79,7 @@ export function PillContextMenu(props: PillContextMenuProps) {
         {item(t('Open productivity'), props.onOpenProductivity)}
         {props.expanded && item(t('Previous tab'), props.onPreviousTab)}
         {props.expanded && item(t('Next tab'), props.onNextTab)}
+        {props.onQuit && item(t('Quit TORVEL'), props.onQuit)}
       </div>
     </div>
   );

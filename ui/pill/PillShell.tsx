@@ -331,6 +331,7 @@ export function PillShell(props: PillShellProps) {
           t={t}
           onClose={menu.close}
           onMeasured={menu.onMeasured}
+          onQuit={menu.onQuit}
           onToggleExpand={() => dispatchAction('toggle_expand')}
           onOpenProductivity={() => dispatchAction('open_productivity_tab')}
           onPreviousTab={() => stepTab(-1)}

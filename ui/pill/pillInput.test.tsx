@@ -183,6 +183,36 @@ describe('context menu', () => {
     expect(menu.style.top).toBe('12px');
   });
 
+  describe('without a tray host', () => {
+    it('offers "Quit TORVEL", which asks the host to quit', async () => {
+      const { host } = await renderShell({}, { handlers: { tray_host_present: () => false, quit_app: () => null } });
+      fireEvent.contextMenu(screen.getByRole('button'));
+      await advance(0);
+      expect(screen.getAllByRole('menuitem').map((item) => item.textContent)).toEqual([
+        'Expand',
+        'Open productivity',
+        'Quit TORVEL',
+      ]);
+      fireEvent.click(screen.getByRole('menuitem', { name: 'Quit TORVEL' }));
+      await advance(0);
+      expect(host.calls.filter((c) => c.cmd === 'quit_app')).toHaveLength(1);
+      expect(screen.queryByRole('menu')).not.toBeInTheDocument();
+    });
+
+    it('asks again on every opening, so a tray host that appeared takes the item away', async () => {
+      let present = false;
+      await renderShell({}, { handlers: { tray_host_present: () => present } });
+      fireEvent.contextMenu(screen.getByRole('button'));
+      await advance(0);
+      expect(screen.getByRole('menuitem', { name: 'Quit TORVEL' })).toBeInTheDocument();
+      fireEvent.click(screen.getByRole('menu').parentElement!);
+      present = true;
+      fireEvent.contextMenu(screen.getByRole('button'));
+      await advance(0);
+      expect(screen.queryByRole('menuitem', { name: 'Quit TORVEL' })).not.toBeInTheDocument();
+    });
+  });
+
   it('toggles the pill once without a host', async () => {
     const { machine, host } = await renderShell();
     host.uninstall();

@@ -22,6 +22,10 @@ beforeEach(() => {
       stored = settings;
     },
     check_autostart_enabled: () => autostartEntry,
+    list_monitors: () => [
+      { name: 'DUMMY0', primary: true, width: 1920, height: 1080 },
+      { name: 'HDMI-1', primary: false, width: 2560, height: 1440 },
+    ],
     set_autostart_enabled: ({ enabled }: { enabled: boolean }) => {
       autostartEntry = enabled;
     },
@@ -97,6 +101,32 @@ describe('settings panel, behaviour and clock', () => {
     await settle();
     expect(read(record())).toBe(expected);
     expect(within(choice).getByRole('radio', { name: option })).toHaveAttribute('aria-checked', 'true');
+  });
+
+  it.each([
+    ['Monitor with the pointer', { display: 'pointer', display_name: '' }],
+    ['HDMI-1', { display: 'named', display_name: 'HDMI-1' }],
+    ['Primary monitor', { display: 'primary', display_name: '' }],
+  ] as const)('the display choice "%s" is stored', async (option, expected) => {
+    await renderHarness({ initial: { behavior: { display: 'named', display_name: 'DUMMY0' } } });
+    const choice = screen.getByRole('radiogroup', { name: 'Display' });
+    fireEvent.click(within(choice).getByRole('radio', { name: option }));
+    await settle();
+    expect(record().behavior).toMatchObject(expected);
+    expect(within(choice).getByRole('radio', { name: option })).toHaveAttribute('aria-checked', 'true');
+  });
+
+  it('keeps a chosen monitor that is not connected listed, and checked', async () => {
+    await renderHarness({ initial: { behavior: { display: 'named', display_name: 'DP-2' } } });
+    const choice = screen.getByRole('radiogroup', { name: 'Display' });
+    expect(within(choice).getAllByRole('radio').map((radio) => radio.textContent)).toEqual([
+      'Primary monitor',
+      'Monitor with the pointer',
+      'DUMMY0',
+      'HDMI-1',
+      'DP-2 (not connected)',
+    ]);
+    expect(within(choice).getByRole('radio', { name: 'DP-2 (not connected)' })).toHaveAttribute('aria-checked', 'true');
   });
 
   it('arrow keys move the panel behaviour choice', async () => {

@@ -15,6 +15,7 @@ import { ChoiceGroup } from './ChoiceGroup';
 import type { LogoEnvironment } from './logoEncoding';
 import { ChevronRightIcon, SpeakerIcon } from './settingsIcons';
 import { ToggleRow } from './ToggleRow';
+import { ConnectedDisplayChoice } from './DisplayChoiceView';
 import './SettingsPanel.css';
 
 /** What the mixer list needs of an audio session: its process id keys the row. */
@@ -30,7 +31,7 @@ export interface SettingsPanelProps<S extends SettingsAudioSession = SettingsAud
 
   layout: LayoutSettingsData;
   onLayoutChange: (partial: DeepPartial<LayoutSettingsData>) => void;
-  behavior: Pick<BehaviorSettingsData, 'visibility_mode'>;
+  behavior: Pick<BehaviorSettingsData, 'visibility_mode' | 'display' | 'display_name'>;
   onBehaviorChange: (partial: Partial<BehaviorSettingsData>) => void;
   clock: ClockSettingsData;
   onClockChange: (partial: Partial<ClockSettingsData>) => void;
@@ -234,6 +235,13 @@ function MainView<S extends SettingsAudioSession>(props: MainViewProps<S>) {
             { value: 'always_open', label: t('Keep panel open') },
           ]}
           onChange={(visibility_mode) => props.onBehaviorChange({ visibility_mode })}
+        />
+        <ConnectedDisplayChoice
+          display={props.behavior.display}
+          displayName={props.behavior.display_name}
+          t={t}
+          brand={(text) => withBrand(text, brand)}
+          onChange={props.onBehaviorChange}
         />
       </Section>
 

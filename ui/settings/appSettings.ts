@@ -10,10 +10,15 @@ export interface MotionSettingsData {
   reduced_motion_override: string;
 }
 
+/** Where the pill lives: the primary monitor, the pointer's, or the one named in `display_name`. */
+export type DisplayChoice = 'primary' | 'pointer' | 'named';
+
 export interface BehaviorSettingsData {
   launch_at_startup: boolean;
   pause_other_sessions: boolean;
   visibility_mode: string;
+  display: string;
+  display_name: string;
 }
 
 export interface TimerSettingsData {
@@ -71,7 +76,13 @@ export function defaultSettings(): AppSettings {
       logo_data_url: '',
     },
     motion: { animation_speed: 1, reduced_motion_override: 'system' },
-    behavior: { launch_at_startup: false, pause_other_sessions: false, visibility_mode: 'auto' },
+    behavior: {
+      launch_at_startup: false,
+      pause_other_sessions: false,
+      visibility_mode: 'auto',
+      display: 'primary',
+      display_name: '',
+    },
     timer: { last_custom_label: '', last_custom_minutes: 25 },
     clock: { use_24_hour: true, show_seconds: true, show_date: true, show_expanded_clock: true },
     layout: {

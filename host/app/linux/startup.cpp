@@ -10,6 +10,9 @@
 #include "app/linux/setup_step.hpp"
 #include "core/bridge.hpp"
 #include "core/data_folder.hpp"
+#include "core/desktop_actions.hpp"
+#include "platform/app_instance_port.hpp"
+#include "platform/linux/desktop_session.hpp"
 #include "platform/linux/main_loop_glib.hpp"
 
 namespace torvel {
@@ -48,6 +51,16 @@ void run_app(std::span<const CommandRow> commands, linux_platform::UiAssetFinder
     auto host = platform_from_environment();
     if (!host) fatal(host.error());
     Platform& platform = host->platform;
+
+    // One TORVEL per desktop session: a later start hands over to the running
+    // one (which toggles its panel) and ends before showing anything.
+    linux_platform::attach_desktop_session(platform, quit_app);
+    if (auto role = platform.instance->claim(desktop_action_names()); !role) {
+        std::fprintf(stderr, "[TORVEL] Running without single-instance handling: %s\n", role.error().describe().c_str());
+    } else if (*role == InstanceRole::handed_over) {
+        std::fputs("[TORVEL] TORVEL is already running in this session; it was asked to show itself\n", stderr);
+        end_process(0);
+    }
     const auto data_folder = resolve_data_folder();
     linux_platform::GlibMainLoop main_loop;
     Runtime runtime(main_loop);
@@ -62,6 +75,14 @@ void run_app(std::span<const CommandRow> commands, linux_platform::UiAssetFinder
         bridge.invoke(std::move(command), std::move(args), std::move(reply));
     });
     (*shell)->on_closed([] { quit_app(0); });
+    EventSink& events = (*shell)->events();
+    platform.instance->set_requests(InstanceRequests{
+        [&events] { handle_second_start(events); },
+        // "quit" answers the launcher first, then ends.
+        [&events, &platform](std::string_view action) {
+            handle_desktop_action(action, events, [&platform](int) { platform.instance->quit_soon(); });
+        },
+    });
     (*shell)->load_ui();
 
     SetupContext setup{platform, (*shell)->events(), runtime, data_folder};

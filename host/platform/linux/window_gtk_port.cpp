@@ -1,7 +1,10 @@
 #include "platform/linux/window_gtk_port.hpp"
 
 #include <cmath>
+#include <cstdio>
 #include <mutex>
+#include <string>
+#include <vector>
 #include <thread>
 
 #include "platform/linux/x11_active_window.hpp"
@@ -20,7 +23,38 @@ struct MonitorFacts {
     // monitor need not sit at the desktop origin on X11.
     int x = 0;
     int y = 0;
+
+    bool operator==(const MonitorFacts& other) const {
+        return info.width == other.info.width && info.height == other.info.height && info.scale == other.info.scale &&
+               x == other.x && y == other.y;
+    }
 };
+
+// The monitor's name as the display server knows it: on X11 GDK reports the
+// RandR output's name ("HDMI-1") as the model.
+std::string monitor_name(GdkMonitor* monitor) {
+    const char* model = gdk_monitor_get_model(monitor);
+    return model != nullptr ? model : "";
+}
+
+GdkMonitor* monitor_named(GdkDisplay* display, const std::string& name) {
+    const int count = gdk_display_get_n_monitors(display);
+    for (int i = 0; i < count; ++i) {
+        GdkMonitor* monitor = gdk_display_get_monitor(display, i);
+        if (monitor != nullptr && monitor_name(monitor) == name) return monitor;
+    }
+    return nullptr;
+}
+
+GdkMonitor* monitor_under_pointer(GdkDisplay* display) {
+    GdkSeat* seat = gdk_display_get_default_seat(display);
+    GdkDevice* pointer = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
+    if (pointer == nullptr) return nullptr;
+    int x = 0;
+    int y = 0;
+    gdk_device_get_position(pointer, nullptr, &x, &y);
+    return gdk_display_get_monitor_at_point(display, x, y);
+}
 
 class GtkWindowPort : public WindowPort {
 public:
@@ -28,13 +62,14 @@ public:
         g_object_add_weak_pointer(G_OBJECT(m_window), reinterpret_cast<gpointer*>(&m_window));
         GdkScreen* screen = gtk_widget_get_screen(GTK_WIDGET(window));
         m_monitors_changed = g_signal_connect_swapped(screen, "monitors-changed", G_CALLBACK(+[](GtkWindowPort* self) {
-                                                          self->refresh_monitor();
+                                                          self->refresh_and_tell();
                                                       }), this);
         m_screen = screen;
         refresh_monitor();
     }
 
     ~GtkWindowPort() override {
+        if (m_tell_source != 0) g_source_remove(m_tell_source);
         g_signal_handler_disconnect(m_screen, m_monitors_changed);
         if (m_window != nullptr) g_object_remove_weak_pointer(G_OBJECT(m_window), reinterpret_cast<gpointer*>(&m_window));
     }
@@ -105,10 +140,77 @@ public:
         return std::optional<ForegroundWindow>(foreground_from_x11(**active));
     }
 
+    void set_display_choice(const DisplayChoice& choice) override {
+        if (choice == m_choice) return;
+        m_choice = choice;
+        m_told_fallback = false;
+        refresh_and_tell();
+    }
+
+    void on_display_changed(std::function<void()> changed) override { m_display_changed = std::move(changed); }
+
+    std::vector<MonitorSummary> monitors() override {
+        std::vector<MonitorSummary> found;
+        GdkDisplay* display = gdk_display_get_default();
+        if (display == nullptr) return found;
+        GdkMonitor* primary = gdk_display_get_primary_monitor(display);
+        const int count = gdk_display_get_n_monitors(display);
+        for (int i = 0; i < count; ++i) {
+            GdkMonitor* monitor = gdk_display_get_monitor(display, i);
+            if (monitor == nullptr) continue;
+            GdkRectangle area;
+            gdk_monitor_get_geometry(monitor, &area);
+            found.push_back({monitor_name(monitor), monitor == primary, area.width, area.height});
+        }
+        return found;
+    }
+
 private:
+    // The monitor the choice names right now, or the primary one.
+    GdkMonitor* chosen_monitor(GdkDisplay* display) {
+        GdkMonitor* primary = gdk_display_get_primary_monitor(display);
+        switch (m_choice.kind) {
+            case DisplayChoiceKind::primary:
+                return primary;
+            case DisplayChoiceKind::pointer:
+                if (GdkMonitor* under = monitor_under_pointer(display)) return under;
+                return primary;
+            case DisplayChoiceKind::named:
+                if (GdkMonitor* named = monitor_named(display, m_choice.name)) {
+                    if (m_told_fallback) std::fprintf(stderr, "[TORVEL] Monitor \"%s\" is back\n", m_choice.name.c_str());
+                    m_told_fallback = false;
+                    return named;
+                }
+                if (!m_told_fallback) {
+                    std::fprintf(stderr, "[TORVEL] No monitor named \"%s\"; the pill goes on the primary monitor\n",
+                                 m_choice.name.c_str());
+                    m_told_fallback = true;
+                }
+                return primary;
+        }
+        return primary;
+    }
+
+    void refresh_and_tell() { refresh_monitor(); }
+
+    // Tells whoever places the window, from the main loop, that the monitor
+    // it lives on is another one or changed its size, place or scale. However
+    // the change was noticed (a monitor signal, or a query in between such as
+    // the full-screen poll), the pill follows it.
+    void tell_display_changed() {
+        if (!m_display_changed || m_tell_source != 0) return;
+        m_tell_source = g_idle_add(+[](gpointer data) -> gboolean {
+                                       auto* self = static_cast<GtkWindowPort*>(data);
+                                       self->m_tell_source = 0;
+                                       if (self->m_display_changed) self->m_display_changed();
+                                       return G_SOURCE_REMOVE;
+                                   },
+                                   this);
+    }
+
     void refresh_monitor() {
         GdkDisplay* display = gdk_display_get_default();
-        GdkMonitor* monitor = display != nullptr ? gdk_display_get_primary_monitor(display) : nullptr;
+        GdkMonitor* monitor = display != nullptr ? chosen_monitor(display) : nullptr;
         std::optional<MonitorFacts> facts;
         if (monitor != nullptr) {
             GdkRectangle area;
@@ -119,8 +221,14 @@ private:
                                              static_cast<std::int64_t>(area.height) * scale, static_cast<double>(scale)},
                                  area.x, area.y};
         }
-        std::lock_guard lock(m_mutex);
-        m_monitor = facts;
+        bool changed = false;
+        {
+            std::lock_guard lock(m_mutex);
+            changed = m_monitor != facts;
+            m_monitor = facts;
+        }
+        if (changed && m_seen_first) tell_display_changed();
+        m_seen_first = true;
     }
 
     GtkWindow* m_window;
@@ -129,6 +237,11 @@ private:
     std::thread::id m_main_thread;
     std::mutex m_mutex;
     std::optional<MonitorFacts> m_monitor;
+    DisplayChoice m_choice;
+    bool m_told_fallback = false;
+    bool m_seen_first = false;
+    guint m_tell_source = 0;
+    std::function<void()> m_display_changed;
 };
 
 }  // namespace

@@ -152,8 +152,10 @@ std::expected<std::unique_ptr<WindowShell>, std::string> WindowShell::create(con
     gtk_window_set_keep_above(window, TRUE);
     gtk_window_set_skip_taskbar_hint(window, TRUE);
     gtk_window_set_skip_pager_hint(window, TRUE);
+    // It takes the focus when clicked, but appearing (at log-in, or started
+    // from a menu while the user types elsewhere) leaves the focus where it is.
     gtk_window_set_accept_focus(window, TRUE);
-    gtk_window_set_focus_on_map(window, TRUE);
+    gtk_window_set_focus_on_map(window, FALSE);
     // Not resizable by the user; only the placement commands change the size.
     gtk_window_set_default_size(window, kWidth, kHeight);
     fix_window_size(window, kWidth, kHeight);
@@ -171,7 +173,6 @@ std::expected<std::unique_ptr<WindowShell>, std::string> WindowShell::create(con
     impl.notifications = std::make_unique<WebNotifications>(window, impl.context, impl.view);
 
     gtk_widget_show_all(impl.window);
-    gtk_window_present(window);
     gtk_widget_grab_focus(GTK_WIDGET(impl.view));
     return shell;
 }

@@ -25,6 +25,8 @@ export async function renderShell(
   const host = installTestHost({
     set_click_through: () => null,
     resize_and_center: () => null,
+    // A desktop whose tray shows TORVEL's icon, unless a test says otherwise.
+    tray_host_present: () => true,
     ...options.handlers,
   });
   const machine = props.machine ?? new PillStateMachine();

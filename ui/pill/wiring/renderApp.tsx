@@ -31,6 +31,8 @@ export function startAnswers(): Record<string, TestHandler> {
     list_audio_devices: () => [],
     list_audio_sessions: () => [],
     check_autostart_enabled: () => false,
+    list_monitors: () => [{ name: 'DUMMY0', primary: true, width: 1920, height: 1080 }],
+    tray_host_present: () => true,
     get_media_session: () => null,
     check_notification_access: () => true,
     get_notifications: () => [],

@@ -1,4 +1,5 @@
 import { useCallback, useState, type MouseEvent } from 'react';
+import { useQuitOffer } from './useQuitOffer';
 
 export interface PillContextMenuState {
   open: boolean;
@@ -10,6 +11,8 @@ export interface PillContextMenuState {
   show: (event: MouseEvent) => void;
   close: () => void;
   onMeasured: (bottom: number) => void;
+  /** "Quit TORVEL" for the menu where no tray host shows the tray icon, else undefined. */
+  onQuit: (() => void) | undefined;
 }
 
 /** The pill's context menu: where it opens and how far down it reaches. */
@@ -24,5 +27,6 @@ export function usePillContextMenu(): PillContextMenuState {
     setMenu((m) => ({ ...m, open: false }));
     setBottom(0);
   }, []);
-  return { ...menu, bottom: menu.open ? bottom : null, show, close, onMeasured: setBottom };
+  const onQuit = useQuitOffer(menu.open);
+  return { ...menu, bottom: menu.open ? bottom : null, show, close, onMeasured: setBottom, onQuit };
 }
