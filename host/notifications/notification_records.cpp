@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "media/media_records.hpp"
+#include "notifications/notification_markup.hpp"
 
 namespace torvel {
 
@@ -57,24 +58,30 @@ std::optional<NotificationInfo> convert_notification(UserNotification& notificat
         }
     }
 
+    // Records carry plain text: markup is read the way the server showed it.
+    const bool markup = notification.text_format() == NotificationTextFormat::markup;
+    auto plain_text = [markup](const std::string& element) {
+        return markup ? markup_to_plain_text(repair_text(element)) : repair_text(element);
+    };
     bool has_title = false;
     if (auto texts = notification.text_elements()) {
         for (const auto& element : *texts) {
             if (!element) {
                 continue;
             }
+            std::string text = plain_text(*element);
             if (!has_title) {
-                if (!element->empty()) {
-                    info.title = repair_text(*element);
+                if (!text.empty()) {
+                    info.title = std::move(text);
                     has_title = true;
                 }
                 continue;
             }
             if (info.body.empty()) {
-                info.body = repair_text(*element);
+                info.body = std::move(text);
             } else {
                 info.body += '\n';
-                info.body += repair_text(*element);
+                info.body += text;
             }
         }
     }

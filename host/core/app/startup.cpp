@@ -10,6 +10,7 @@
 #include "core/app/setup_step.hpp"
 #include "core/bridge.hpp"
 #include "core/data_folder.hpp"
+#include "system/capabilities_watch.hpp"
 
 namespace torvel {
 
@@ -40,7 +41,8 @@ void run_app(std::span<const CommandRow> commands, linux_platform::UiAssetFinder
     // Wayland session provides through XWayland.
     linux_platform::WindowShell::prepare_process();
     gdk_set_allowed_backends("x11");
-    g_set_prgname("torvel");
+    // The program name is the window class, which desktops match to the launcher entry.
+    g_set_prgname(kDesktopEntryId);
     g_set_application_name("TORVEL");
     if (!gtk_init_check(nullptr, nullptr)) fatal("cannot open the display");
 
@@ -63,6 +65,8 @@ void run_app(std::span<const CommandRow> commands, linux_platform::UiAssetFinder
         bridge.invoke(std::move(command), std::move(args), std::move(reply));
     });
     (*shell)->on_closed([] { quit_app(0); });
+    // The facilities are probed off the main thread while the page loads, and again now and then.
+    system::CapabilitiesWatch capabilities(platform, (*shell)->events());
     (*shell)->load_ui();
 
     SetupContext setup{platform, (*shell)->events(), runtime, data_folder};
