@@ -40,7 +40,7 @@ std::uint64_t timestamp_for(UserNotification& notification, std::size_t position
 }  // namespace
 
 std::optional<NotificationInfo> convert_notification(UserNotification& notification, std::size_t position,
-                                                      std::int64_t now_ms) {
+                                                      std::int64_t now_ms, HostWording wording) {
     NotificationInfo info;
     if (auto id = notification.id()) {
         info.id = *id;
@@ -48,7 +48,7 @@ std::optional<NotificationInfo> convert_notification(UserNotification& notificat
         info.id = static_cast<std::uint32_t>(position);
     }
 
-    info.app_name = kUnknownNotificationApp;
+    info.app_name = wording == HostWording::linux_desktop ? kUnknownNotificationAppLinux : kUnknownNotificationApp;
     if (auto app = notification.app_info()) {
         if (app->display_name && !app->display_name->empty()) {
             info.app_name = repair_text(*app->display_name);
