@@ -66,6 +66,23 @@ wait_history() {
   return 1
 }
 
+# Opens the panel's notification history in the real window and keeps a
+# screenshot of it (best effort: the stored history above is what is checked).
+# The pill expands on a click after the pointer rested on it; the expanded
+# window is 440 px wide at the top centre, its tabs and the History switch
+# at fixed places in it.
+show_history_screenshot() {
+  local window="$1" shot="$2" x
+  xdotool mousemove 900 200 && sleep 0.3 && xdotool mousemove 960 18 && sleep 2 && xdotool click 1 || return 0
+  for _ in $(seq 1 100); do
+    [ "$(xwininfo -id "$window" | awk '/Height:/{print $2}')" = 440 ] && break
+    sleep 0.1
+  done
+  x="$(xwininfo -id "$window" | awk '/Absolute upper-left X/{print $4}')"
+  xdotool mousemove $((x + 190)) 62 click 1 && sleep 1.5 && xdotool mousemove $((x + 369)) 99 click 1 && sleep 2 || return 0
+  import -window root -crop 480x460+$((x - 20))+0 "$shot" || true
+}
+
 if ! command -v dunst >/dev/null; then
   dunst_fail "dunst is not installed (scripts/setup.sh installs it)"
 elif [ -z "${DISPLAY:-}" ]; then
@@ -103,14 +120,19 @@ else
       if [ -z "$window" ]; then
         dunst_fail "the TORVEL window did not appear; see $dunst_dir/torvel.log"
       else
-        # The page needs a moment after the window shows to load and wire its events.
-        sleep 3
+        # The notifications model stores its history as soon as it starts; it
+        # listens for new notifications a moment later.
+        store="$appdata/TORVEL/WebView/localstorage/torvel_app_0.localstorage"
+        for _ in $(seq 1 600); do
+          [ -n "$(sqlite3 "file:$store?mode=ro" "select 1 from ItemTable where key = 'torvel_notification_history_v1'" 2>/dev/null)" ] && break
+          sleep 0.1
+        done
+        sleep 2
         notify-send -a Mail 'Tom & Jerry' '<b>Build</b> finished &amp; all green' || dunst_fail "notify-send"
-        sleep 1
-        import -window root "$dunst_shots/markup-notification.png" || dunst_fail "no screenshot"
         markup_line='Mail|[0-9]*|Tom & Jerry|Build finished & all green'
         if wait_history "$appdata" 20 "$markup_line"; then
-          dunst_pass "the markup notification is stored as text (screenshot $dunst_shots/markup-notification.png)"
+          dunst_pass "the markup notification is stored as text"
+          show_history_screenshot "$window" "$dunst_shots/markup-notification.png"
         else
           dunst_fail "stored history after the markup notification: $(stored_history "$appdata" | tr '\n' ';')"
         fi

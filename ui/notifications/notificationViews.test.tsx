@@ -2,7 +2,7 @@ import { fireEvent, render, screen, within } from '@testing-library/react';
 import { MotionGlobalConfig } from 'motion/react';
 import type { ReactNode } from 'react';
 import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { getCapabilities } from '../bridge';
+import { getCapabilities, kFallbackCapabilities } from '../bridge';
 import { installTestHost } from '../bridge/testHost';
 import { LANGUAGE_STORAGE_KEY, Localizer } from '../i18n';
 import { findUntranslatedText } from '../i18n/testing/untranslatedText';
@@ -34,16 +34,6 @@ function list(notifications: NotificationRecord[], hasAccess = true) {
   render(<NotificationList notifications={notifications} hasAccess={hasAccess} onDismiss={onDismiss} onActivate={onActivate} />);
   return { onDismiss, onActivate };
 }
-
-const kAllOff = {
-  mediaSession: false,
-  mediaControls: false,
-  notifications: false,
-  audioDevices: false,
-  perAppMixer: false,
-  battery: false,
-  brightness: false,
-};
 
 async function flush() {
   for (let i = 0; i < 5; i += 1) await Promise.resolve();
@@ -140,7 +130,7 @@ describe('NotificationList', () => {
       const testHost = installTestHost(
         host === null
           ? { get_platform_capabilities: () => null }
-          : { get_platform_capabilities: () => ({ ...kAllOff, platform: host }) },
+          : { get_platform_capabilities: () => ({ ...kFallbackCapabilities, platform: host }) },
       );
       await getCapabilities();
       list([], false);
@@ -149,7 +139,7 @@ describe('NotificationList', () => {
       testHost.uninstall();
     }
     // In Turkish too.
-    const testHost = installTestHost({ get_platform_capabilities: () => ({ ...kAllOff, platform: 'linux' }) });
+    const testHost = installTestHost({ get_platform_capabilities: () => ({ ...kFallbackCapabilities, platform: 'linux' }) });
     await getCapabilities();
     window.localStorage.setItem(LANGUAGE_STORAGE_KEY, 'tr');
     render(

@@ -1,9 +1,10 @@
 #include "platform/linux/brightness_ddcutil.hpp"
 
+#include <gtest/gtest.h>
+// After the test framework, whose names X11's macros (None, Status) would reach into.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 

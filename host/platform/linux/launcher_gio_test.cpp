@@ -3,9 +3,10 @@
 
 #include "platform/linux/launcher_gio.hpp"
 
-#include <gdk/gdkx.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+#include <gtk/gtk.h>
+// After the test framework, whose names X11's macros would reach into.
+#include <gdk/gdkx.h>
 
 #include <atomic>
 #include <chrono>

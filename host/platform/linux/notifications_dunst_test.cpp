@@ -13,6 +13,7 @@
 
 #include "core/command.hpp"
 #include "core/event_sink.hpp"
+#include "media/media_test_support.hpp"
 #include "notifications/access_flag.hpp"
 #include "notifications/notification_startup.hpp"
 #include "notifications/notifications_commands.hpp"
@@ -25,22 +26,6 @@ namespace torvel::linux_platform {
 namespace {
 
 using namespace std::chrono_literals;
-
-class Events final : public EventSink {
-public:
-    void emit(std::string_view name, const Json& payload) override {
-        std::lock_guard lock(m_mutex);
-        m_events.emplace_back(std::string(name), payload);
-    }
-    std::vector<std::pair<std::string, Json>> all() const {
-        std::lock_guard lock(m_mutex);
-        return m_events;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    std::vector<std::pair<std::string, Json>> m_events;
-};
 
 // The NotificationClosed signals of the server, gathered on a main context
 // this test iterates itself.
@@ -117,7 +102,7 @@ protected:
     }
 
     Platform platform;
-    Events events;
+    torvel::testing::RecordingEvents events;
     CommandContext context{platform, events, std::filesystem::temp_directory_path()};
 };
 
@@ -166,13 +151,13 @@ TEST_F(DunstNotifications, a_notification_torvel_sent_itself_is_neither_mirrored
     // Another application's notification, sent after ours, is taken over as usual.
     notify_send("-a Chat 'Ada' 'Lunch?'");
     ASSERT_TRUE(eventually([&] {
-        for (const auto& [name, payload] : events.all()) {
+        for (const auto& [name, payload] : events.events()) {
             if (name == "notification-added" && payload["title"] == "Ada") return true;
         }
         return false;
     }));
     std::uint32_t chat_id = 0;
-    for (const auto& [name, payload] : events.all()) {
+    for (const auto& [name, payload] : events.events()) {
         EXPECT_NE(payload.is_object() ? payload.value("title", "") : "", "Focus session complete");
         if (name == "notification-added") chat_id = payload["id"].get<std::uint32_t>();
     }

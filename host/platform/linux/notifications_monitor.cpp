@@ -1,7 +1,6 @@
 #include "platform/linux/notifications_monitor.hpp"
 
 #include <gio/gio.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>

@@ -1,13 +1,14 @@
 #include "platform/linux/x11_monitor_edid.hpp"
 
+// Before the X11 headers, whose macros (None, Success) would reach into it.
+#include "platform/linux/x11_active_window.hpp"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
 #include <algorithm>
 #include <memory>
-
-#include "platform/linux/x11_active_window.hpp"
 
 namespace torvel::linux_platform {
 
