@@ -100,8 +100,11 @@ else
     # 1. The ports against dunst.
     TORVEL_TEST_DUNST=1 "$build/linux_tests" --gtest_filter='DunstNotifications.*' || dunst_status=1
 
-    # 2. The real application.
-    if [ ! -x "$build/torvel" ]; then
+    # 2. The real application, with a dunst that numbers from the start.
+    stop_pid_and_wait "$dunst_pid"
+    if ! start_dunst; then
+      dunst_fail "dunst did not start again"
+    elif [ ! -x "$build/torvel" ]; then
       dunst_fail "$build/torvel was not built"
     else
       appdata="$dunst_dir/appdata"

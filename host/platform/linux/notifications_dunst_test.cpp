@@ -161,12 +161,16 @@ TEST_F(DunstNotifications, a_notification_torvel_sent_itself_is_neither_mirrored
         EXPECT_NE(payload.is_object() ? payload.value("title", "") : "", "Focus session complete");
         if (name == "notification-added") chat_id = payload["id"].get<std::uint32_t>();
     }
+    // The server tells only a notification's sender that it closed, so the
+    // other application's closing is seen in the list, ours in the signals.
     closed.pump(1500ms);
-    EXPECT_TRUE(closed.saw(chat_id)) << "the other application's notification was taken over";
     EXPECT_FALSE(closed.saw(own_id)) << "TORVEL closed its own notification";
     auto listed = run(get_notifications, "get_notifications");
     ASSERT_TRUE(listed) << listed.error();
-    for (const auto& entry : *listed) EXPECT_NE(entry["id"], own_id);
+    for (const auto& entry : *listed) {
+        EXPECT_NE(entry["id"], own_id);
+        EXPECT_NE(entry["id"], chat_id) << "the other application's notification was taken over";
+    }
 
     // It stays on screen until TORVEL closes it itself.
     g_dbus_connection_call_sync(*session_bus(), "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
