@@ -2,7 +2,7 @@
 pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0 gio-2.0 gio-unix-2.0)
 pkg_check_modules(LINUX_DEPS REQUIRED IMPORTED_TARGET
   gtk+-3.0 webkit2gtk-4.1 libsoup-3.0 libpulse libpulse-mainloop-glib
-  ayatana-appindicator3-0.1 libsecret-1 libsodium libcurl x11)
+  ayatana-appindicator3-0.1 libsecret-1 libsodium libcurl x11 xrandr)
 find_library(DDCUTIL_LIBRARY ddcutil)
 
 torvel_sources(linux_sources host/platform/linux)

@@ -12,13 +12,13 @@ packages=(
   # Toolchain
   build-essential cmake pkg-config git ccache
   # Window shell, tray and the dev host's server
-  libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libayatana-appindicator3-dev libx11-dev
+  libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev libayatana-appindicator3-dev libx11-dev libxrandr-dev
   # Services behind the ports
   libpulse-dev libglib2.0-dev libglib2.0-bin libsecret-1-dev libsodium-dev libcurl4-openssl-dev libddcutil-dev
   nlohmann-json3-dev libfmt-dev libgtest-dev libgmock-dev
   # Real-service and real-window tests
   pulseaudio pulseaudio-utils dbus-daemon dbus-bin mpv mpv-mpris libnotify-bin sox ddcutil gnome-keyring
-  libsecret-tools power-profiles-daemon python3 xvfb x11-apps x11-utils xdotool imagemagick xcompmgr sqlite3
+  libsecret-tools power-profiles-daemon dunst python3 xvfb x11-apps x11-utils xdotool imagemagick xcompmgr sqlite3
   # Desktop-session tests: a real Xorg with monitors to plug in and out, a window manager, the package's checkers
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils openbox desktop-file-utils appstream dpkg-dev
   # End-to-end tests

@@ -7,6 +7,10 @@ namespace torvel {
 inline constexpr const char* kProductName = "TORVEL";
 inline constexpr const char* kProductVersion = "0.1.8";
 inline constexpr const char* kProductIdentifier = "com.torvel.app";
+// The desktop entry id the desktop knows TORVEL by (the installed launcher
+// entry "torvel.desktop", the autostart entry, the program name, the
+// notifications TORVEL sends): one value, so each of them finds the others.
+inline constexpr const char* kDesktopEntryId = "torvel";
 
 // $APPDATA/TORVEL when APPDATA is set; otherwise $XDG_CONFIG_HOME/TORVEL, then
 // $HOME/.config/TORVEL; "./TORVEL" only when none of these is known.

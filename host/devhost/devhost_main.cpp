@@ -15,6 +15,7 @@
 #include "devhost/socket_events.hpp"
 #include "notifications/notification_startup.hpp"
 #include "platform/linux/main_loop_glib.hpp"
+#include "system/capabilities_watch.hpp"
 
 using namespace torvel;
 
@@ -71,6 +72,8 @@ int main() {
 
     // As in the app's setup step: new notifications reach the page as events.
     start_notification_listener(platform, events);
+    // As in the app: the facilities are probed off the main loop, and again now and then.
+    system::CapabilitiesWatch capabilities(platform, events);
 
     GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
     g_unix_signal_add(SIGINT, quit_loop, loop);

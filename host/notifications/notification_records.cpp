@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "core/unicode_text.hpp"
+#include "notifications/notification_markup.hpp"
 
 namespace torvel {
 
@@ -39,7 +40,7 @@ std::uint64_t timestamp_for(UserNotification& notification, std::size_t position
 }  // namespace
 
 std::optional<NotificationInfo> convert_notification(UserNotification& notification, std::size_t position,
-                                                      std::int64_t now_ms) {
+                                                      std::int64_t now_ms, HostWording wording) {
     NotificationInfo info;
     if (auto id = notification.id()) {
         info.id = *id;
@@ -47,7 +48,7 @@ std::optional<NotificationInfo> convert_notification(UserNotification& notificat
         info.id = static_cast<std::uint32_t>(position);
     }
 
-    info.app_name = kUnknownNotificationApp;
+    info.app_name = wording == HostWording::linux_desktop ? kUnknownNotificationAppLinux : kUnknownNotificationApp;
     if (auto app = notification.app_info()) {
         if (app->display_name && !app->display_name->empty()) {
             info.app_name = repair_utf8(*app->display_name);
@@ -57,24 +58,30 @@ std::optional<NotificationInfo> convert_notification(UserNotification& notificat
         }
     }
 
+    // Records carry plain text: markup is read the way the server showed it.
+    const bool markup = notification.text_format() == NotificationTextFormat::markup;
+    auto plain_text = [markup](const std::string& element) {
+        return markup ? markup_to_plain_text(repair_utf8(element)) : repair_utf8(element);
+    };
     bool has_title = false;
     if (auto texts = notification.text_elements()) {
         for (const auto& element : *texts) {
             if (!element) {
                 continue;
             }
+            std::string text = plain_text(*element);
             if (!has_title) {
-                if (!element->empty()) {
-                    info.title = repair_utf8(*element);
+                if (!text.empty()) {
+                    info.title = std::move(text);
                     has_title = true;
                 }
                 continue;
             }
             if (info.body.empty()) {
-                info.body = repair_utf8(*element);
+                info.body = std::move(text);
             } else {
                 info.body += '\n';
-                info.body += repair_utf8(*element);
+                info.body += text;
             }
         }
     }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "core/host_wording.hpp"
 #include "core/json.hpp"
 #include "platform/notification_port.hpp"
 
@@ -11,6 +12,7 @@ namespace torvel {
 
 // The app name used when the platform gives none.
 inline constexpr const char* kUnknownNotificationApp = "Windows App";
+inline constexpr const char* kUnknownNotificationAppLinux = "Unknown App";
 inline constexpr std::int64_t kOneDayMs = 86400000;
 inline constexpr std::int64_t kOneMinuteMs = 60000;
 
@@ -34,6 +36,7 @@ struct NotificationInfo {
 // of `now_ms`) gives now minus one minute per list position instead, so such
 // entries keep their order.
 [[nodiscard]] std::optional<NotificationInfo> convert_notification(UserNotification& notification,
-                                                                   std::size_t position, std::int64_t now_ms);
+                                                                   std::size_t position, std::int64_t now_ms,
+                                                                   HostWording wording = HostWording::windows);
 
 }  // namespace torvel

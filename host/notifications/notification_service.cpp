@@ -103,7 +103,7 @@ NotificationResult<std::vector<NotificationInfo>> list_notifications(const Platf
     const std::int64_t now = current_time_ms();
     std::vector<NotificationInfo> records;
     for (const auto& entry : *entries) {
-        if (auto record = convert_notification(*entry.notification, entry.position, now)) {
+        if (auto record = convert_notification(*entry.notification, entry.position, now, wording_for(platform.name))) {
             records.push_back(std::move(*record));
         }
     }

@@ -15,7 +15,8 @@ void write_line(std::ostream& log, const std::string& text) {
     log << "[TORVEL] " << text << '\n' << std::flush;
 }
 
-bool emit_added_notification(const std::shared_ptr<NotificationPort>& port, EventSink& events, std::uint32_t id) {
+bool emit_added_notification(const std::shared_ptr<NotificationPort>& port, EventSink& events, std::uint32_t id,
+                             HostWording wording) {
     if (!port) {
         return false;
     }
@@ -31,7 +32,7 @@ bool emit_added_notification(const std::shared_ptr<NotificationPort>& port, Even
         if (notification_id_or_zero(*entry.notification) != id) {
             continue;
         }
-        auto record = convert_notification(*entry.notification, 0, current_time_ms());
+        auto record = convert_notification(*entry.notification, 0, current_time_ms(), wording);
         if (!record) {
             return false;
         }
@@ -44,14 +45,16 @@ bool emit_added_notification(const std::shared_ptr<NotificationPort>& port, Even
 }
 
 void subscribe_with_retries(const std::shared_ptr<NotificationListener>& listener,
-                            const std::shared_ptr<NotificationPort>& port, EventSink& events, std::ostream& log) {
+                            const std::shared_ptr<NotificationPort>& port, EventSink& events, HostWording wording,
+                            std::ostream& log) {
     for (int attempt = 1; attempt <= kSubscribeAttempts; ++attempt) {
         // The platform keeps the handler as long as it keeps the listener, so
         // the handler must not keep the platform alive in turn.
         std::weak_ptr<NotificationPort> weak_port = port;
-        auto subscribed = listener->subscribe([weak_port, &events](const std::optional<NotificationChange>& change) {
-            handle_notification_change(weak_port.lock(), events, change);
-        });
+        auto subscribed =
+            listener->subscribe([weak_port, &events, wording](const std::optional<NotificationChange>& change) {
+                handle_notification_change(weak_port.lock(), events, change, wording);
+            });
         if (subscribed) {
             if (attempt == 1) {
                 write_line(log, "Successfully subscribed to NotificationChanged");
@@ -77,9 +80,9 @@ void subscribe_with_retries(const std::shared_ptr<NotificationListener>& listene
 }  // namespace
 
 void handle_notification_change(const std::shared_ptr<NotificationPort>& port, EventSink& events,
-                                const std::optional<NotificationChange>& change) {
+                                const std::optional<NotificationChange>& change, HostWording wording) {
     if (change && change->kind && *change->kind == NotificationChangeKind::added && change->id) {
-        if (emit_added_notification(port, events, *change->id)) {
+        if (emit_added_notification(port, events, *change->id, wording)) {
             return;
         }
     }
@@ -112,10 +115,12 @@ void start_notification_listener(Platform& platform, EventSink& events, std::ost
     if (*status != NotificationAccessStatus::allowed) {
         write_line(log, "Notification access not granted: UserNotificationListenerAccessStatus(" +
                             std::to_string(static_cast<int>(*status)) + ")");
-        write_line(log, "Enable notification access in Windows Settings > Privacy > Notifications");
+        write_line(log, wording_for(platform.name) == HostWording::linux_desktop
+                            ? "Notification access needs a session bus that allows monitoring (BecomeMonitor)"
+                            : "Enable notification access in Windows Settings > Privacy > Notifications");
         return;
     }
-    subscribe_with_retries(*listener, platform.notifications, events, log);
+    subscribe_with_retries(*listener, platform.notifications, events, wording_for(platform.name), log);
 }
 
 }  // namespace torvel

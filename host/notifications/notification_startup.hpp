@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/host_wording.hpp"
 #include "platform/notification_port.hpp"
 
 namespace torvel {
@@ -29,6 +30,7 @@ void start_notification_listener(Platform& platform, EventSink& events, std::ost
 // notification is emitted as "notification-added" and then removed from the
 // platform (the pill takes it over); anything else emits "notification-changed".
 void handle_notification_change(const std::shared_ptr<NotificationPort>& port, EventSink& events,
-                                const std::optional<NotificationChange>& change);
+                                const std::optional<NotificationChange>& change,
+                                HostWording wording = HostWording::windows);
 
 }  // namespace torvel

@@ -76,6 +76,44 @@ TEST_F(NotificationStartup, writes_the_outcome_of_access_and_subscription) {
     }
 }
 
+TEST_F(NotificationStartup, a_linux_host_words_what_names_the_system_for_linux) {
+    const struct {
+        const char* platform;
+        const char* hint;
+        const char* unknown_app;
+    } cases[] = {
+        {"linux", "[TORVEL] Notification access needs a session bus that allows monitoring (BecomeMonitor)\n",
+         "Unknown App"},
+        {"windows", "[TORVEL] Enable notification access in Windows Settings > Privacy > Notifications\n",
+         "Windows App"},
+        {"sim", "[TORVEL] Enable notification access in Windows Settings > Privacy > Notifications\n", "Windows App"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.platform);
+        set_notification_access(false);
+        SimHost denied;
+        denied.platform.name = c.platform;
+        denied.world->notifications->set_access(NotificationAccessStatus::denied);
+        std::ostringstream log;
+        start_notification_listener(denied.platform, denied.events, log);
+        EXPECT_TRUE(log.str().ends_with(c.hint)) << log.str();
+
+        SimHost allowed;
+        allowed.platform.name = c.platform;
+        std::ostringstream quiet;
+        start_notification_listener(allowed.platform, allowed.events, quiet);
+        sim::SimNotification nameless;
+        nameless.app_name = "";
+        nameless.texts = {"Hello"};
+        allowed.world->notifications->add(nameless);
+        const auto events = allowed.events.events();
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events[0].first, "notification-added");
+        EXPECT_EQ(events[0].second["app_name"], c.unknown_app);
+    }
+    set_notification_access(false);
+}
+
 TEST_F(NotificationStartup, gives_up_after_three_attempts_half_a_second_apart) {
     host.world->notifications->script_subscriptions({kNotFound, kNotFound, kNotFound});
     std::string lines;

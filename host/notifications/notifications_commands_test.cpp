@@ -68,6 +68,22 @@ TEST_F(NotificationCommands, converts_platform_notifications) {
     EXPECT_TRUE((*answer)[0].dump().starts_with(R"({"id":1,"app_name":"Chat","title":"Only title","body":"",)"));
 }
 
+TEST_F(NotificationCommands, records_markup_texts_as_plain_text_and_leaves_plain_texts_alone) {
+    const std::int64_t now = current_time_ms();
+    SimNotification marked = toast(1, {"Tom &amp; Jerry", "<b></b>", "<b>Build</b> finished &amp; all green"}, now);
+    marked.markup = true;
+    SimNotification plain = toast(2, {"<b>literal</b>", "a &amp; b"}, now);
+    host.world->notifications->set_notifications({marked, plain});
+    auto answer = list();
+    ASSERT_TRUE(answer) << answer.error();
+    ASSERT_EQ(answer->size(), 2u);
+    EXPECT_EQ((*answer)[0]["title"], "Tom & Jerry");
+    // An element that is empty once its tags are gone counts as an empty text.
+    EXPECT_EQ((*answer)[0]["body"], "Build finished & all green");
+    EXPECT_EQ((*answer)[1]["title"], "<b>literal</b>");
+    EXPECT_EQ((*answer)[1]["body"], "a &amp; b");
+}
+
 TEST_F(NotificationCommands, replaces_unusable_creation_times_by_list_position) {
     const std::int64_t now = current_time_ms();
     host.world->notifications->set_notifications({

@@ -25,6 +25,10 @@ inline constexpr std::uint32_t kElementNotFound = 0x80070490;
 // 1601-01-01 UTC) and the Unix epoch, in ticks.
 inline constexpr std::int64_t kTicksFrom1601To1970 = 116444736000000000;
 
+// How a notification's texts are written: plain text, or the notification
+// markup (tags and entities) of servers that accept it.
+enum class NotificationTextFormat : std::uint8_t { plain, markup };
+
 struct NotificationAppInfo {
     PlatformResult<std::string> display_name = std::string{};
     PlatformResult<std::string> app_user_model_id = std::string{};
@@ -42,6 +46,7 @@ public:
     [[nodiscard]] virtual PlatformResult<std::vector<std::optional<std::string>>> text_elements() = 0;
     // 100-nanosecond ticks since 1601-01-01 UTC.
     [[nodiscard]] virtual PlatformResult<std::int64_t> creation_time() = 0;
+    [[nodiscard]] virtual NotificationTextFormat text_format() { return NotificationTextFormat::plain; }
 };
 
 class UserNotificationList {

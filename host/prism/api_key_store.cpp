@@ -37,8 +37,12 @@ std::filesystem::path api_key_path(const std::filesystem::path& data_folder) {
     return data_folder / kApiKeyFileName;
 }
 
-ApiKeyStore::ApiKeyStore(KeyProtectionPort* protection, std::filesystem::path key_file, EnvironmentLookup environment)
-    : m_protection(protection), m_key_file(std::move(key_file)), m_environment(std::move(environment)) {}
+ApiKeyStore::ApiKeyStore(KeyProtectionPort* protection, std::filesystem::path key_file, EnvironmentLookup environment,
+                         HostWording wording)
+    : m_protection(protection),
+      m_key_file(std::move(key_file)),
+      m_environment(std::move(environment)),
+      m_wording(wording) {}
 
 std::expected<bool, std::string> ApiKeyStore::save(std::string_view api_key) const {
     const std::string_view trimmed = trim_unicode(api_key);
@@ -59,7 +63,9 @@ std::expected<bool, std::string> ApiKeyStore::save(std::string_view api_key) con
         return std::unexpected("Could not encrypt the Prism API key: " + blob.error().describe());
     }
     if (blob->empty()) {
-        return std::unexpected(std::string("Windows returned an empty encrypted API key"));
+        return std::unexpected(std::string(m_wording == HostWording::linux_desktop
+                                               ? "The key protection returned an empty encrypted API key"
+                                               : "Windows returned an empty encrypted API key"));
     }
     const std::filesystem::path folder = m_key_file.parent_path();
     if (folder.empty()) {
@@ -97,7 +103,9 @@ std::expected<std::optional<std::string>, std::string> ApiKeyStore::read_stored(
         return std::unexpected("Could not decrypt the Prism API key: " + plain.error().describe());
     }
     if (plain->empty()) {
-        return std::unexpected(std::string("Windows returned an empty decrypted API key"));
+        return std::unexpected(std::string(m_wording == HostWording::linux_desktop
+                                               ? "The key protection returned an empty decrypted API key"
+                                               : "Windows returned an empty decrypted API key"));
     }
     if (auto problem = utf8_problem(*plain)) {
         return std::unexpected("Stored Prism API key is invalid: " + *problem);

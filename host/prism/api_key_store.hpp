@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/host_wording.hpp"
+
 namespace torvel {
 class KeyProtectionPort;
 }
@@ -31,7 +33,8 @@ using EnvironmentLookup = std::function<std::optional<std::string>(const char* n
 class ApiKeyStore {
 public:
     ApiKeyStore(KeyProtectionPort* protection, std::filesystem::path key_file,
-                EnvironmentLookup environment = read_process_environment);
+                EnvironmentLookup environment = read_process_environment,
+                HostWording wording = HostWording::windows);
 
     // True when a key is now stored, false when a blank key removed it.
     [[nodiscard]] std::expected<bool, std::string> save(std::string_view api_key) const;
@@ -49,6 +52,7 @@ private:
     KeyProtectionPort* m_protection;
     std::filesystem::path m_key_file;
     EnvironmentLookup m_environment;
+    HostWording m_wording;
 };
 
 }  // namespace torvel::prism

@@ -174,6 +174,17 @@ TEST_F(ApiKeyStoreTest, each_failing_step_reports_its_own_text) {
     }
 }
 
+TEST_F(ApiKeyStoreTest, a_linux_host_does_not_blame_windows_for_an_empty_key) {
+    world->key_protection->set_empty_output(true);
+    ApiKeyStore on_linux(world->key_protection.get(), key_file, fixed_environment({}), HostWording::linux_desktop);
+    EXPECT_EQ(on_linux.save("gsk_key"),
+              std::unexpected(std::string("The key protection returned an empty encrypted API key")));
+    world->key_protection->set_empty_output(false);
+    ASSERT_TRUE(on_linux.save("gsk_key"));
+    world->key_protection->set_empty_output(true);
+    EXPECT_EQ(on_linux.has_key(), std::unexpected(std::string("The key protection returned an empty decrypted API key")));
+}
+
 TEST_F(ApiKeyStoreTest, removal_failure_and_pathless_file_are_reported) {
     std::filesystem::create_directories(key_file / "occupied");
     EXPECT_EQ(store().save("  "), std::unexpected(std::string("Could not remove the Prism API key: Directory not empty (0x00000027)")));

@@ -9,7 +9,8 @@ namespace torvel {
 namespace {
 
 prism::ApiKeyStore key_store(CommandContext& context) {
-    return prism::ApiKeyStore(context.platform.key_protection.get(), prism::api_key_path(context.data_folder));
+    return prism::ApiKeyStore(context.platform.key_protection.get(), prism::api_key_path(context.data_folder),
+                              prism::read_process_environment, wording_for(context.platform.name));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "system/battery_service.hpp"
 #include "system/brightness_service.hpp"
 #include "system/capabilities_service.hpp"
+#include "system/capabilities_watch.hpp"
 #include "system/foreground_service.hpp"
 #include "system/system_stats_service.hpp"
 
@@ -122,7 +123,7 @@ CommandResult get_foreground_app(CommandContext& context, const CommandArgs&) {
 }
 
 CommandResult get_platform_capabilities(CommandContext& context, const CommandArgs&) {
-    return system::to_json(system::get_platform_capabilities(context.platform));
+    return system::to_json(system::current_capabilities(context.platform));
 }
 
 }  // namespace torvel

@@ -81,4 +81,8 @@ else
   echo "[services] $build/linux_tests was not built" >&2
   status=1
 fi
+
+# shellcheck source=tests/services/notifications-dunst.sh
+source "$here/notifications-dunst.sh"
+[ "$dunst_status" -eq 0 ] || status=1
 exit "$status"

@@ -13,7 +13,7 @@ export { invokeCommand, isBridgeAvailable, errorMessage, CommandTimeoutError, kD
 export type { InvokeOptions } from './invoke';
 export { hostApi } from './hostApi';
 export type { HostApi } from './hostApi';
-export { getCapabilities, capabilitiesFromUserAgent, kFallbackCapabilities } from './capabilities';
+export { getCapabilities, capabilitiesFromUserAgent, kFallbackCapabilities, useHostPlatform } from './capabilities';
 export { listenHostEvent, subscribeHostEvent, subscribeWorkflowActions, useHostEvent } from './events';
 export type { HostEvent, HostEventSubscription } from './events';
 export { createLogger } from './logger';

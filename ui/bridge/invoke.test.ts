@@ -105,6 +105,28 @@ describe('command client', () => {
     await getCapabilities();
     expect(failing.calls).toHaveLength(1);
   });
+
+  it('takes the record of a later "capabilities-changed" in place of the cached one', async () => {
+    const record = {
+      platform: 'linux',
+      mediaSession: true,
+      mediaControls: true,
+      notifications: true,
+      audioDevices: false,
+      perAppMixer: false,
+      battery: false,
+      brightness: false,
+    };
+    const host = installTestHost({ get_platform_capabilities: () => record });
+    expect((await getCapabilities()).audioDevices).toBe(false);
+    // The sound server came up after the page loaded.
+    host.emit('capabilities-changed', { ...record, audioDevices: true, perAppMixer: true });
+    expect(await getCapabilities()).toMatchObject({ audioDevices: true, perAppMixer: true });
+    // Anything that is not a record is ignored.
+    host.emit('capabilities-changed', { platform: 'linux' });
+    expect((await getCapabilities()).audioDevices).toBe(true);
+    expect(host.calls.map((call) => call.cmd)).toEqual(['get_platform_capabilities']);
+  });
 });
 
 describe('unexpected commands', () => {

@@ -34,4 +34,5 @@ export {
   type LanguagePreference,
   type Translate,
 } from './localization';
+export { LINUX_WORDING, platformWording } from './platformWording';
 export { TURKISH_TABLE, TURKISH_VIEW_TEXTS, turkishKeys, turkishText } from './turkishTable';

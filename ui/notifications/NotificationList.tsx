@@ -1,7 +1,8 @@
 import { AnimatePresence } from 'motion/react';
 import { useMemo, useState } from 'react';
 import { appIdentityColor } from '../appearance';
-import { useT } from '../i18n';
+import { useHostPlatform } from '../bridge';
+import { platformWording, useT } from '../i18n';
 import { BellIcon } from './icons';
 import { NotificationListItem } from './NotificationListItem';
 import type { NotificationRecord } from './notificationTypes';
@@ -45,6 +46,7 @@ export function recordsToClear(records: readonly NotificationRecord[], cleanup: 
 /** The notifications tab's list: access and empty states, then the records grouped by application. */
 export function NotificationList({ notifications, hasAccess, onDismiss, onActivate }: NotificationListProps) {
   const t = useT();
+  const platform = useHostPlatform();
   const [cleanup, setCleanup] = useState(false);
   const [collapsed, setCollapsed] = useState<ReadonlySet<string>>(() => new Set());
   const groups = useMemo(() => groupByApp(notifications), [notifications]);
@@ -54,7 +56,7 @@ export function NotificationList({ notifications, hasAccess, onDismiss, onActiva
       <div className="notif-list-empty">
         <BellIcon />
         <p className="notif-list-empty__title">{t('Notification access required')}</p>
-        <p className="notif-list-empty__hint">{t('Enable in Windows Settings')}</p>
+        <p className="notif-list-empty__hint">{t(platformWording('Enable in Windows Settings', platform))}</p>
       </div>
     );
   }

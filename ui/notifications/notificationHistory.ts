@@ -5,18 +5,27 @@ export const kHistoryStorageKey = 'torvel_notification_history_v1';
 export const kHistoryLimit = 200;
 
 /**
- * The history with a batch laid over it: a record of the batch replaces the one with the same id, the
- * result is newest first and at most 200 long. An empty batch changes nothing.
+ * Which notification a record is. Notification servers number from 1 again whenever they start, so an id
+ * alone names a different notification after every log-in or crash; together with its creation time it
+ * names one notification for good (a server that replaces a notification's content keeps both).
+ */
+export function notificationKey(record: Pick<NotificationRecord, 'id' | 'timestamp'>): string {
+  return `${record.id}@${record.timestamp}`;
+}
+
+/**
+ * The history with a batch laid over it: a record of the batch replaces the stored record of the same
+ * notification, the result is newest first and at most 200 long. An empty batch changes nothing.
  */
 export function mergeHistory(
   history: readonly NotificationRecord[],
   batch: readonly NotificationRecord[],
 ): readonly NotificationRecord[] {
   if (batch.length === 0) return history;
-  const byId = new Map<number, NotificationRecord>();
-  for (const record of batch) byId.set(record.id, record);
-  for (const record of history) if (!byId.has(record.id)) byId.set(record.id, record);
-  return [...byId.values()].sort((a, b) => b.timestamp - a.timestamp).slice(0, kHistoryLimit);
+  const byKey = new Map<string, NotificationRecord>();
+  for (const record of batch) byKey.set(notificationKey(record), record);
+  for (const record of history) if (!byKey.has(notificationKey(record))) byKey.set(notificationKey(record), record);
+  return [...byKey.values()].sort((a, b) => b.timestamp - a.timestamp).slice(0, kHistoryLimit);
 }
 
 function isStoredRecord(value: unknown): value is Record<string, unknown> {

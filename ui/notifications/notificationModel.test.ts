@@ -72,9 +72,10 @@ afterEach(() => {
 });
 
 describe('notification history', () => {
-  it('lays a batch over the history by id, newest first, at most 200', () => {
+  it('lays a batch over the history by notification, newest first, at most 200', () => {
     const history = [record(1, { title: 'old' }), record(3)];
-    const merged = mergeHistory(history, [record(2), record(1, { title: 'new', timestamp: NOW })]);
+    // The server replaced notification 1's content: same id, same creation time.
+    const merged = mergeHistory(history, [record(2), record(1, { title: 'new' })]);
     expect(merged.map((r) => [r.id, r.title])).toEqual([
       [1, 'new'],
       [2, 'Message 2'],
@@ -83,6 +84,17 @@ describe('notification history', () => {
     expect(mergeHistory(history, [])).toBe(history);
     const many = Array.from({ length: 250 }, (_, i) => record(i + 1));
     expect(mergeHistory([], many)).toHaveLength(200);
+  });
+
+  it('keeps notifications of earlier server runs that had the same ids', () => {
+    // Two "Mail" notifications, then the server restarted and numbered a "Chat" one 1 again.
+    const before = [record(2, { appName: 'Mail', timestamp: NOW - 60000 }), record(1, { appName: 'Mail', timestamp: NOW - 120000 })];
+    const merged = mergeHistory(before, [record(1, { appName: 'Chat', timestamp: NOW })]);
+    expect(merged.map((r) => [r.appName, r.id])).toEqual([
+      ['Chat', 1],
+      ['Mail', 2],
+      ['Mail', 1],
+    ]);
   });
 
   it('loads 200 of 250 stored entries and drops entries of the wrong shape', () => {
@@ -200,6 +212,24 @@ describe('notification model', () => {
     vi.advanceTimersByTime(5000);
     host!.emit('notification-added', info(6));
     expect(m.getState().phase).toBe('showing');
+  });
+
+  it('announces and keeps a notification that reuses the id of an earlier one after a server restart', async () => {
+    let list = [info(1, { app_name: 'Mail', timestamp: NOW - 60000 })];
+    notificationHost(() => list);
+    const m = await started();
+    vi.advanceTimersByTime(5000);
+    expect(m.getState().phase).toBe('showing');
+    // The server started again and numbers from 1 again.
+    list = [];
+    host!.emit('notification-changed', null);
+    await settle();
+    host!.emit('notification-added', info(1, { app_name: 'Chat', timestamp: NOW + 5000 }));
+    expect(m.getState()).toMatchObject({ phase: 'incoming', latest: { appName: 'Chat' } });
+    expect(m.getState().history.map((r) => [r.appName, r.id])).toEqual([
+      ['Chat', 1],
+      ['Mail', 1],
+    ]);
   });
 
   it('refetches on a change event and goes idle when a showing list empties', async () => {

@@ -9,7 +9,7 @@ import {
   type NotificationInfo,
   type SchedulerConfig,
 } from '../bridge';
-import { forgetHistory, loadHistory, mergeHistory, saveHistory } from './notificationHistory';
+import { forgetHistory, loadHistory, mergeHistory, notificationKey, saveHistory } from './notificationHistory';
 import { toNotificationRecord, type NotificationPhase, type NotificationRecord } from './notificationTypes';
 
 export interface NotificationState {
@@ -68,7 +68,8 @@ export class NotificationModel {
   readonly health = new FeatureHealthTracker({ maxRetries: 3, retryDelay: 1500 });
   private m_state: NotificationState = kInitialNotificationState;
   private readonly m_listeners = new Set<() => void>();
-  private m_lastAnnouncedId = 0;
+  // The last announced notification; before any, only a notification with id 0 counts as announced.
+  private m_lastAnnounced: string | null = null;
   private m_inFlight = false;
   private m_mounted = false;
   private m_wired = false;
@@ -218,18 +219,18 @@ export class NotificationModel {
   private onAdded(payload: NotificationInfo): void {
     if (!this.m_mounted) return;
     const record = toNotificationRecord(payload);
-    if (!this.m_state.live.some((known) => known.id === record.id)) {
+    if (!this.m_state.live.some((known) => notificationKey(known) === notificationKey(record))) {
       this.update({ live: [record, ...this.m_state.live].slice(0, kLiveLimit) });
     }
     this.setHistory(mergeHistory(this.m_state.history, [record]));
-    if (record.id !== this.m_lastAnnouncedId) this.announce(record);
+    if (!this.wasAnnounced(record)) this.announce(record);
   }
 
   private receiveList(list: NotificationRecord[]): void {
     const change: Partial<NotificationState> = { live: list };
     if (list.length > 0) {
-      if (list[0].id !== this.m_lastAnnouncedId) this.announce(list[0]);
-      this.m_lastAnnouncedId = list[0].id;
+      if (!this.wasAnnounced(list[0])) this.announce(list[0]);
+      this.m_lastAnnounced = notificationKey(list[0]);
     } else if (this.m_state.phase === 'showing') {
       change.phase = 'idle';
     }
@@ -252,7 +253,11 @@ export class NotificationModel {
       this.m_newTimer = null;
       this.update({ isNew: false });
     }, kNewBadgeMs);
-    this.m_lastAnnouncedId = record.id;
+    this.m_lastAnnounced = notificationKey(record);
+  }
+
+  private wasAnnounced(record: NotificationRecord): boolean {
+    return this.m_lastAnnounced === null ? record.id === 0 : this.m_lastAnnounced === notificationKey(record);
   }
 
   private cancelPhaseTimer(): void {

@@ -2,6 +2,8 @@ import { fireEvent, render, screen, within } from '@testing-library/react';
 import { MotionGlobalConfig } from 'motion/react';
 import type { ReactNode } from 'react';
 import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { getCapabilities, kFallbackCapabilities } from '../bridge';
+import { installTestHost } from '../bridge/testHost';
 import { LANGUAGE_STORAGE_KEY, Localizer } from '../i18n';
 import { findUntranslatedText } from '../i18n/testing/untranslatedText';
 import { NotificationBadge } from './NotificationBadge';
@@ -115,6 +117,39 @@ describe('NotificationList', () => {
     list([]);
     expect(screen.getByText('No notifications')).toBeInTheDocument();
     expect(screen.getByText('All caught up!')).toBeInTheDocument();
+  });
+
+  it('words the access hint for the platform the host names, not the one the user agent suggests', async () => {
+    vi.spyOn(navigator, 'userAgent', 'get').mockReturnValue('Mozilla/5.0 (X11; Linux x86_64) AppleWebKit');
+    const cases = [
+      { host: 'linux', hint: 'Needs a session bus that allows watching notifications' },
+      { host: 'windows', hint: 'Enable in Windows Settings' },
+      { host: null, hint: 'Enable in Windows Settings' },
+    ];
+    for (const { host, hint } of cases) {
+      const testHost = installTestHost(
+        host === null
+          ? { get_platform_capabilities: () => null }
+          : { get_platform_capabilities: () => ({ ...kFallbackCapabilities, platform: host }) },
+      );
+      await getCapabilities();
+      list([], false);
+      expect(screen.getByText(hint)).toBeInTheDocument();
+      document.body.innerHTML = '';
+      testHost.uninstall();
+    }
+    // In Turkish too.
+    const testHost = installTestHost({ get_platform_capabilities: () => ({ ...kFallbackCapabilities, platform: 'linux' }) });
+    await getCapabilities();
+    window.localStorage.setItem(LANGUAGE_STORAGE_KEY, 'tr');
+    render(
+      <Localizer>
+        <NotificationList notifications={[]} hasAccess={false} onDismiss={vi.fn()} onActivate={vi.fn()} />
+      </Localizer>,
+    );
+    expect(screen.getByText('Bildirimlerin izlenmesine izin veren bir oturum veri yolu gerekir')).toBeInTheDocument();
+    window.localStorage.removeItem(LANGUAGE_STORAGE_KEY);
+    testHost.uninstall();
   });
 
   it('groups by application, largest group first, ties in order of appearance', () => {

@@ -1,7 +1,8 @@
 import { AnimatePresence, motion } from 'motion/react';
 import { useEffect, useRef, useState, type ReactNode } from 'react';
 import { MOTION_PRESETS, brandDisplayName } from '../appearance';
-import { LANGUAGE_CHOICES, useLocalizer, withBrand, type LanguagePreference } from '../i18n';
+import { useHostPlatform } from '../bridge';
+import { LANGUAGE_CHOICES, platformWording, useLocalizer, withBrand, type LanguagePreference } from '../i18n';
 import type {
   BehaviorSettingsData,
   ClockSettingsData,
@@ -140,6 +141,7 @@ interface MainViewProps<S extends SettingsAudioSession> extends SettingsPanelPro
 
 function MainView<S extends SettingsAudioSession>(props: MainViewProps<S>) {
   const { t, layout, clock } = props;
+  const platform = useHostPlatform();
   const look = props.appearance.active;
   const brand = brandDisplayName(look);
   const [mixerOpen, setMixerOpen] = useState(false);
@@ -337,7 +339,7 @@ function MainView<S extends SettingsAudioSession>(props: MainViewProps<S>) {
 
       <ToggleRow
         t={t}
-        label={t('Start with Windows')}
+        label={t(platformWording('Start with Windows', platform))}
         description={withBrand(t('Launch TORVEL when you log in'), brand)}
         checked={props.autostartEnabled}
         onToggle={props.onToggleAutostart}
@@ -365,6 +367,7 @@ interface PrismKeySectionProps {
 }
 
 function PrismKeySection({ t, configured, onSave }: PrismKeySectionProps) {
+  const platform = useHostPlatform();
   const [input, setInput] = useState('');
   const [saving, setSaving] = useState(false);
   const [message, setMessage] = useState<string | null>(null);
@@ -391,7 +394,7 @@ function PrismKeySection({ t, configured, onSave }: PrismKeySectionProps) {
       aside={<span className={`settings-panel__status${configured ? ' settings-panel__status--ok' : ''}`}>{status}</span>}
     >
       <p className="settings-panel__hint">
-        {t('Enter a Groq API key to enable Prism. It is encrypted for your Windows account.')}
+        {t(platformWording('Enter a Groq API key to enable Prism. It is encrypted for your Windows account.', platform))}
       </p>
       <div className="settings-panel__key-row">
         <input

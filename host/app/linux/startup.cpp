@@ -14,6 +14,7 @@
 #include "platform/app_instance_port.hpp"
 #include "platform/linux/desktop_session.hpp"
 #include "platform/linux/main_loop_glib.hpp"
+#include "system/capabilities_watch.hpp"
 
 namespace torvel {
 
@@ -44,7 +45,8 @@ void run_app(std::span<const CommandRow> commands, linux_platform::UiAssetFinder
     // Wayland session provides through XWayland.
     linux_platform::WindowShell::prepare_process();
     gdk_set_allowed_backends("x11");
-    g_set_prgname("torvel");
+    // The program name is the window class, which desktops match to the launcher entry.
+    g_set_prgname(kDesktopEntryId);
     g_set_application_name("TORVEL");
     if (!gtk_init_check(nullptr, nullptr)) fatal("cannot open the display");
 
@@ -83,6 +85,8 @@ void run_app(std::span<const CommandRow> commands, linux_platform::UiAssetFinder
             handle_desktop_action(action, events, [&platform](int) { platform.instance->quit_soon(); });
         },
     });
+    // The facilities are probed off the main thread while the page loads, and again now and then.
+    system::CapabilitiesWatch capabilities(platform, (*shell)->events());
     (*shell)->load_ui();
 
     SetupContext setup{platform, (*shell)->events(), runtime, data_folder};

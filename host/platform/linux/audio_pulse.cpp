@@ -42,6 +42,7 @@ struct SinkSnapshot {
     std::string description;
     pa_cvolume volume{};
     bool muted = false;
+    bool pickable = true;
 };
 
 struct SinkInputSnapshot {
@@ -143,6 +144,7 @@ public:
                 sink.description = info->description != nullptr ? info->description : "";
                 sink.volume = info->volume;
                 sink.muted = info->mute != 0;
+                sink.pickable = is_pickable_output(*info);
                 q->sinks.push_back(std::move(sink));
             }
             if (eol != 0) pa_threaded_mainloop_signal(q->loop, 0);
@@ -516,6 +518,7 @@ public:
     PlatformResult<std::unique_ptr<AudioDeviceList>> active_endpoints() override {
         auto sinks = m_connection->sinks();
         if (!sinks) return std::unexpected(sinks.error());
+        std::erase_if(*sinks, [](const SinkSnapshot& sink) { return !sink.pickable; });
         return std::make_unique<PulseSinkList>(m_connection, std::move(*sinks));
     }
 
@@ -533,6 +536,15 @@ public:
 };
 
 }  // namespace
+
+bool is_pickable_output(const pa_sink_info& sink) {
+    // PulseAudio's always-there sink and PipeWire's stand-in share this name.
+    if (sink.name != nullptr && std::string_view(sink.name) == "auto_null") return false;
+    if (sink.n_ports > 0 && sink.active_port != nullptr && sink.active_port->available == PA_PORT_AVAILABLE_NO) {
+        return false;
+    }
+    return true;
+}
 
 std::shared_ptr<AudioPort> make_linux_audio_port() {
     return std::make_shared<PulseAudioPort>();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <pulse/introspect.h>
+
 #include <memory>
 
 #include "platform/audio_port.hpp"
@@ -11,5 +13,10 @@ namespace torvel::linux_platform {
 // opens its own connection and closes it when the last object it handed out
 // is gone.
 [[nodiscard]] std::shared_ptr<AudioPort> make_linux_audio_port();
+
+// Whether a sink is an output the user can pick: not the stand-in the server
+// makes when there is no real output ("Dummy Output"), and not a device whose
+// connector has nothing plugged in (its active port unavailable).
+[[nodiscard]] bool is_pickable_output(const pa_sink_info& sink);
 
 }  // namespace torvel::linux_platform

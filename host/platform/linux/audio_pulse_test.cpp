@@ -96,6 +96,47 @@ TEST_F(PulseAudioPort, lists_sinks_with_descriptions_and_marks_the_default) {
     EXPECT_EQ(system::get_default_audio_device(m_port.get())->id, "torvel_headphones");
 }
 
+TEST_F(PulseAudioPort, leaves_the_servers_dummy_output_out_of_the_list) {
+    // The sink the server adds when it has no real output, by its name and description.
+    const std::string module = shell_output(
+        "pactl load-module module-null-sink sink_name=auto_null sink_properties=device.description=Dummy-Output");
+    auto devices = system::list_audio_devices(m_port.get());
+    shell_output("pactl unload-module " + module);
+    ASSERT_TRUE(devices) << devices.error();
+    std::vector<std::string> ids;
+    for (const auto& device : *devices) ids.push_back(device.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"torvel_speakers", "torvel_headphones"}));
+}
+
+TEST(PulseOutputs, only_outputs_a_user_can_pick_are_listed) {
+    pa_sink_port_info plugged{};
+    plugged.available = PA_PORT_AVAILABLE_YES;
+    pa_sink_port_info unplugged{};
+    unplugged.available = PA_PORT_AVAILABLE_NO;
+    pa_sink_port_info unknown{};
+    unknown.available = PA_PORT_AVAILABLE_UNKNOWN;
+    const struct {
+        const char* what;
+        const char* name;
+        std::uint32_t ports;
+        pa_sink_port_info* active;
+        bool pickable;
+    } cases[] = {
+        {"a device without ports", "alsa_output.usb", 0, nullptr, true},
+        {"plugged in", "alsa_output.pci.analog", 2, &plugged, true},
+        {"availability unknown", "alsa_output.pci.analog", 1, &unknown, true},
+        {"nothing plugged into the active connector", "alsa_output.pci.hdmi", 1, &unplugged, false},
+        {"the server's stand-in", "auto_null", 0, nullptr, false},
+    };
+    for (const auto& c : cases) {
+        pa_sink_info sink{};
+        sink.name = c.name;
+        sink.n_ports = c.ports;
+        sink.active_port = c.active;
+        EXPECT_EQ(is_pickable_output(sink), c.pickable) << c.what;
+    }
+}
+
 TEST_F(PulseAudioPort, lists_the_playing_stream_as_a_session_and_sets_it) {
     auto sessions = system::list_audio_sessions(m_port.get());
     ASSERT_TRUE(sessions) << sessions.error();

@@ -7,13 +7,13 @@
 #include <string>
 #include <system_error>
 
+#include "core/data_folder.hpp"
 #include "platform/durable_file.hpp"
 
 namespace torvel::linux_platform {
 
 namespace {
 
-constexpr const char* kEntryFileName = "torvel.desktop";
 constexpr const char* kGroup = "Desktop Entry";
 constexpr std::uint32_t kNoConfigHome = 0x80070003;  // the path was not found
 constexpr std::uint32_t kInvalidName = 0x8007007B;   // the file name or path is not valid
@@ -137,7 +137,7 @@ private:
     PlatformResult<std::filesystem::path> entry_path() const {
         const auto home = m_config_home();
         if (home.empty()) return platform_failure(kNoConfigHome, "Neither XDG_CONFIG_HOME nor HOME is set");
-        return home / "autostart" / kEntryFileName;
+        return home / "autostart" / (std::string(kDesktopEntryId) + ".desktop");
     }
 
     std::function<std::filesystem::path()> m_config_home;

@@ -150,18 +150,47 @@ private:
 
 }  // namespace
 
+std::vector<std::size_t> target_ddc_displays(const std::vector<DdcDisplay>& displays,
+                                             const std::optional<Edid>& target) {
+    std::vector<std::size_t> answering;
+    std::vector<std::size_t> showing_target;
+    for (std::size_t index = 0; index < displays.size(); ++index) {
+        if (displays[index].number < 1) continue;
+        answering.push_back(index);
+        if (target && displays[index].edid == *target) showing_target.push_back(index);
+    }
+    return target ? showing_target : answering;
+}
+
+DdcutilMonitors::DdcutilMonitors(std::function<std::optional<Edid>()> target_edid)
+    : m_target_edid(std::move(target_edid)) {}
+
+namespace {
+
+std::vector<std::size_t> targets_of(const DDCA_Display_Info_List& list, const std::optional<Edid>& target) {
+    std::vector<DdcDisplay> displays;
+    for (int index = 0; index < list.ct; ++index) {
+        const DDCA_Display_Info& info = list.info[index];
+        displays.push_back(DdcDisplay{info.dispno, Edid(std::begin(info.edid_bytes), std::end(info.edid_bytes))});
+    }
+    return target_ddc_displays(displays, target);
+}
+
+}  // namespace
+
 PlatformResult<std::uint32_t> DdcutilMonitors::count() {
     auto displays = detect_displays();
     if (!displays) return std::unexpected(displays.error());
-    return static_cast<std::uint32_t>((*displays)->ct);
+    return static_cast<std::uint32_t>(targets_of(**displays, m_target_edid()).size());
 }
 
 PlatformResult<std::vector<std::unique_ptr<PhysicalMonitor>>> DdcutilMonitors::open(std::uint32_t count) {
     auto displays = detect_displays();
     if (!displays) return std::unexpected(displays.error());
     std::vector<std::unique_ptr<PhysicalMonitor>> monitors;
-    for (int index = 0; index < (*displays)->ct && monitors.size() < count; ++index) {
-        monitors.push_back(std::make_unique<DdcutilMonitor>(*displays, index));
+    for (const std::size_t index : targets_of(**displays, m_target_edid())) {
+        if (monitors.size() >= count) break;
+        monitors.push_back(std::make_unique<DdcutilMonitor>(*displays, static_cast<int>(index)));
     }
     return monitors;
 }

@@ -111,9 +111,8 @@ public:
         return items;
     }
 
-    // libddcutil cannot tell which display shows the foreground window, so
-    // the monitors it detects, in its order, stand for the target's
-    // physical monitors.
+    // The DDC/CI monitors that show the foreground window's monitor, matched
+    // by EDID with what the display server reports for that monitor.
     PlatformResult<std::uint32_t> physical_monitor_count() override { return m_ddc.count(); }
 
     PlatformResult<std::vector<std::unique_ptr<PhysicalMonitor>>> physical_monitors(std::uint32_t count) override {
@@ -121,7 +120,7 @@ public:
     }
 
 private:
-    DdcutilMonitors m_ddc;
+    DdcutilMonitors m_ddc{foreground_monitor_edid};
 };
 
 }  // namespace

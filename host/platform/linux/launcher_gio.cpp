@@ -1,8 +1,15 @@
 #include "platform/linux/launcher_gio.hpp"
 
+#include <gdk/gdk.h>
 #include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 
 #include "platform/linux/gdbus_calls.hpp"
@@ -24,8 +31,23 @@ std::string desktop_file_id(std::string_view id) {
     return file;
 }
 
+// Commands run on worker threads, GDK only on the main one. The hand-over
+// is bounded: a main loop that does not come round in time costs the
+// application its place in front, never the launch.
+constexpr auto kContextWait = std::chrono::milliseconds(1000);
+
+GAppLaunchContext* context_from_display() {
+    GdkDisplay* display = gdk_display_get_default();
+    if (display == nullptr) return g_app_launch_context_new();
+    GdkAppLaunchContext* context = gdk_display_get_app_launch_context(display);
+#ifdef GDK_WINDOWING_X11
+    if (GDK_IS_X11_DISPLAY(display)) gdk_app_launch_context_set_timestamp(context, gdk_x11_display_get_user_time(display));
+#endif
+    return G_APP_LAUNCH_CONTEXT(context);
+}
+
 ShellCode launch(GAppInfo* app) {
-    GObjectPtr<GAppLaunchContext> context(g_app_launch_context_new());
+    GObjectPtr<GAppLaunchContext> context(make_launch_context());
     GError* raw = nullptr;
     const gboolean started = g_app_info_launch(app, nullptr, context.get(), &raw);
     ErrorPtr error(raw);
@@ -64,7 +86,7 @@ public:
 
     ShellCode open_uri(std::string_view uri) override {
         const std::string target(uri);
-        GObjectPtr<GAppLaunchContext> context(g_app_launch_context_new());
+        GObjectPtr<GAppLaunchContext> context(make_launch_context());
         GError* raw = nullptr;
         const gboolean opened = g_app_info_launch_default_for_uri(target.c_str(), context.get(), &raw);
         ErrorPtr error(raw);
@@ -78,6 +100,36 @@ public:
 };
 
 }  // namespace
+
+GAppLaunchContext* make_launch_context() {
+    if (g_main_context_is_owner(g_main_context_default())) return context_from_display();
+    struct HandOver {
+        std::mutex mutex;
+        std::condition_variable ready;
+        GAppLaunchContext* context = nullptr;
+        bool done = false;
+        bool abandoned = false;
+    };
+    auto* hand_over = new std::shared_ptr<HandOver>(std::make_shared<HandOver>());
+    auto state = *hand_over;
+    g_main_context_invoke_full(
+        nullptr, G_PRIORITY_HIGH,
+        [](gpointer data) -> gboolean {
+            auto& shared = *static_cast<std::shared_ptr<HandOver>*>(data);
+            std::lock_guard lock(shared->mutex);
+            if (!shared->abandoned) {
+                shared->context = context_from_display();
+                shared->done = true;
+                shared->ready.notify_one();
+            }
+            return G_SOURCE_REMOVE;
+        },
+        hand_over, [](gpointer data) { delete static_cast<std::shared_ptr<HandOver>*>(data); });
+    std::unique_lock lock(state->mutex);
+    if (state->ready.wait_for(lock, kContextWait, [&] { return state->done; })) return state->context;
+    state->abandoned = true;
+    return g_app_launch_context_new();
+}
 
 std::shared_ptr<LauncherPort> make_linux_launcher_port() {
     return std::make_shared<GioLauncher>();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gio/gio.h>
+
 #include <memory>
 
 #include "platform/launcher_port.hpp"
@@ -10,5 +12,13 @@ namespace torvel::linux_platform {
 // desktop-entry hint) and opens addresses with the user's default handler,
 // through GIO.
 [[nodiscard]] std::shared_ptr<LauncherPort> make_linux_launcher_port();
+
+// The launch context every start goes through: the display's, made on the
+// thread that runs GDK, so the window manager lets the started application
+// come to the front. On X11 it carries the time of the user's last input to
+// TORVEL's windows (the click that asked for the launch) and starts startup
+// notification; on Wayland GDK asks the compositor for an activation token.
+// Without a display (the dev host) it is a plain context.
+[[nodiscard]] GAppLaunchContext* make_launch_context();
 
 }  // namespace torvel::linux_platform

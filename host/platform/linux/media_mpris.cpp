@@ -23,7 +23,6 @@ constexpr int kPropertiesTimeoutMs = 100;
 constexpr int kRequestTimeoutMs = 5000;
 constexpr std::int64_t kTicksPerMicrosecond = 10;
 
-const PlatformError kNoPosition{0x80070490, "The player does not report its position"};
 const PlatformError kUnsupportedArtwork{0x80070490, "The artwork address is not a file, data or web address"};
 
 // A request that has its answer already (a player that declines, or data
@@ -164,11 +163,9 @@ public:
     PlatformResult<MediaTimelineState> timeline_properties() override {
         GVariant* props = properties();
         MediaTimelineState timeline;
-        if (auto position = dict_integer(props, "Position")) {
-            timeline.position = *position * kTicksPerMicrosecond;
-        } else {
-            timeline.position = std::unexpected(kNoPosition);
-        }
+        // Position is optional in MPRIS (players of live streams leave it
+        // out): such a player is at the start, not failing every poll.
+        timeline.position = std::max<std::int64_t>(dict_integer(props, "Position").value_or(0), 0) * kTicksPerMicrosecond;
         VariantPtr metadata = metadata_of(props);
         timeline.end_time = dict_integer(metadata.get(), "mpris:length").value_or(0) * kTicksPerMicrosecond;
         return timeline;

@@ -8,6 +8,8 @@
 #include <signal.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -256,6 +258,105 @@ TEST_F(MprisPlayers, a_player_that_stops_answering_costs_a_bounded_wait) {
     EXPECT_EQ(answer.error(), "Timeout waiting for operation");
     EXPECT_LT(took, std::chrono::milliseconds(1500));
     EXPECT_TRUE(eventually([&] { return player_b->status() == "Playing" || player_b->status() == "Paused"; }));
+}
+
+}  // namespace
+}  // namespace torvel::linux_platform
+
+namespace torvel::linux_platform {
+namespace {
+
+// A player that leaves the optional Position property out, as players of
+// live streams do. No such player is packaged here, so this one is served
+// from the test on a connection and a thread of its own, like a separate
+// process would.
+class PlayerWithoutPosition {
+public:
+    PlayerWithoutPosition() {
+        m_thread = std::thread([this] { run(); });
+        std::unique_lock lock(m_mutex);
+        m_ready.wait_for(lock, std::chrono::seconds(5), [this] { return m_owned; });
+    }
+    ~PlayerWithoutPosition() {
+        if (m_loop != nullptr) g_main_loop_quit(m_loop);
+        m_thread.join();
+    }
+    [[nodiscard]] bool owned() const { return m_owned; }
+
+private:
+    static constexpr const char* kIntrospection =
+        "<node><interface name='org.mpris.MediaPlayer2'><property name='Identity' type='s' access='read'/></interface>"
+        "<interface name='org.mpris.MediaPlayer2.Player'>"
+        "<property name='PlaybackStatus' type='s' access='read'/>"
+        "<property name='Metadata' type='a{sv}' access='read'/>"
+        "<property name='CanSeek' type='b' access='read'/>"
+        "</interface></node>";
+
+    static GVariant* property(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* name, GError**,
+                              gpointer) {
+        if (g_strcmp0(name, "Identity") == 0) return g_variant_new_string("Radio");
+        if (g_strcmp0(name, "PlaybackStatus") == 0) return g_variant_new_string("Playing");
+        if (g_strcmp0(name, "CanSeek") == 0) return g_variant_new_boolean(FALSE);
+        GVariantBuilder metadata;
+        g_variant_builder_init(&metadata, G_VARIANT_TYPE("a{sv}"));
+        g_variant_builder_add(&metadata, "{sv}", "mpris:trackid",
+                              g_variant_new_object_path("/org/example/radio/track/1"));
+        g_variant_builder_add(&metadata, "{sv}", "xesam:title", g_variant_new_string("Live stream"));
+        return g_variant_builder_end(&metadata);
+    }
+
+    void run() {
+        GMainContext* context = g_main_context_new();
+        g_main_context_push_thread_default(context);
+        gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+        GDBusConnection* connection = g_dbus_connection_new_for_address_sync(
+            address,
+            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, nullptr, nullptr);
+        g_free(address);
+        GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kIntrospection, nullptr);
+        static const GDBusInterfaceVTable vtable{nullptr, &PlayerWithoutPosition::property, nullptr, {}};
+        for (int i = 0; i < 2; ++i) {
+            g_dbus_connection_register_object(connection, "/org/mpris/MediaPlayer2", node->interfaces[i], &vtable,
+                                              nullptr, nullptr, nullptr);
+        }
+        VariantPtr reply(g_dbus_connection_call_sync(connection, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                     "org.freedesktop.DBus", "RequestName",
+                                                     g_variant_new("(su)", "org.mpris.MediaPlayer2.torvel_radio", 4u),
+                                                     nullptr, G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr));
+        m_loop = g_main_loop_new(context, FALSE);
+        {
+            std::lock_guard lock(m_mutex);
+            m_owned = reply != nullptr;
+        }
+        m_ready.notify_all();
+        g_main_loop_run(m_loop);
+        g_dbus_connection_close_sync(connection, nullptr, nullptr);
+        g_object_unref(connection);
+        g_dbus_node_info_unref(node);
+        g_main_loop_unref(m_loop);
+        g_main_context_pop_thread_default(context);
+        g_main_context_unref(context);
+    }
+
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    bool m_owned = false;
+    GMainLoop* m_loop = nullptr;
+};
+
+TEST_F(MprisPlayers, a_player_that_does_not_report_its_position_is_at_the_start) {
+    PlayerWithoutPosition radio;
+    ASSERT_TRUE(radio.owned());
+    ASSERT_TRUE(eventually([&] { return title() == "Live stream"; })) << title();
+    for (int poll = 0; poll < 3; ++poll) {
+        auto timeline = run(get_media_timeline, "get_media_timeline");
+        ASSERT_TRUE(timeline) << timeline.error();
+        EXPECT_EQ((*timeline)["position_ms"], 0u);
+        EXPECT_EQ((*timeline)["can_seek"], false);
+    }
 }
 
 }  // namespace

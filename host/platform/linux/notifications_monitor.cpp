@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/linux/gdbus_calls.hpp"
+#include "platform/linux/own_notifications.hpp"
 
 namespace torvel::linux_platform {
 
@@ -20,6 +21,7 @@ constexpr const char* kServerPath = "/org/freedesktop/Notifications";
 constexpr const char* kServerInterface = "org.freedesktop.Notifications";
 constexpr int kMonitorSetupTimeoutMs = 1000;
 constexpr int kCloseTimeoutMs = 1000;
+constexpr int kCapabilitiesTimeoutMs = 1000;
 // A Notify call whose reply was not seen within this time is forgotten.
 constexpr std::chrono::seconds kUnansweredLifetime{60};
 
@@ -36,6 +38,7 @@ struct ObservedNotification {
     std::string body;
     std::string desktop_entry;
     std::int64_t created_ms = 0;
+    bool markup = false;
 };
 
 struct UnansweredNotify {
@@ -55,6 +58,10 @@ struct MonitorState {
     std::vector<NotificationChangeHandler> handlers;
     std::deque<std::optional<NotificationChange>> changes;
     bool stopping = false;
+    // This process's own connection to the bus, whose notifications are not ours to watch.
+    std::string own_bus_name;
+    // Whether the current server reads bodies as markup; asked once per server.
+    std::optional<bool> body_markup;
 
     void report(std::optional<NotificationChange> change) {
         changes.push_back(std::move(change));
@@ -73,6 +80,10 @@ struct MonitorState {
         g_variant_get_child(body, 3, "&s", &summary);
         g_variant_get_child(body, 4, "&s", &text);
         VariantPtr hints(g_variant_get_child_value(body, 6));
+        const char* sender = g_dbus_message_get_sender(message);
+        // TORVEL's own notifications (the timer's) are shown and closed by
+        // TORVEL alone: taking them over would close them at once.
+        if (is_own_notification(hints.get(), sender, own_bus_name_copy())) return;
 
         UnansweredNotify call;
         call.replaces_id = replaces_id;
@@ -85,7 +96,6 @@ struct MonitorState {
         call.notification.created_ms = now_ms();
         call.seen = std::chrono::steady_clock::now();
 
-        const char* sender = g_dbus_message_get_sender(message);
         std::lock_guard lock(mutex);
         std::erase_if(unanswered, [&](const auto& entry) { return call.seen - entry.second.seen > kUnansweredLifetime; });
         unanswered[{sender ? sender : "", g_dbus_message_get_serial(message)}] = std::move(call);
@@ -136,7 +146,13 @@ struct MonitorState {
         std::lock_guard lock(mutex);
         current.clear();
         unanswered.clear();
+        body_markup.reset();
         report(std::nullopt);
+    }
+
+    std::string own_bus_name_copy() {
+        std::lock_guard lock(mutex);
+        return own_bus_name;
     }
 
     void handle(GDBusMessage* message) {
@@ -184,6 +200,9 @@ public:
     }
     PlatformResult<std::int64_t> creation_time() override {
         return m_data.created_ms * 10000 + kTicksFrom1601To1970;
+    }
+    NotificationTextFormat text_format() override {
+        return m_data.markup ? NotificationTextFormat::markup : NotificationTextFormat::plain;
     }
 
 private:
@@ -244,11 +263,13 @@ public:
     }
 
     PlatformResult<Pending<std::shared_ptr<UserNotificationList>>> get_notifications() override {
+        const bool markup = server_reads_markup();
         std::vector<ObservedNotification> entries;
         {
             std::lock_guard lock(m_state->mutex);
             entries = m_state->current;
         }
+        for (auto& entry : entries) entry.markup = markup;
         return std::make_unique<Ready<std::shared_ptr<UserNotificationList>>>(
             std::make_shared<ObservedList>(std::move(entries)));
     }
@@ -272,6 +293,36 @@ public:
     }
 
 private:
+    // Servers that announce "body-markup" receive bodies in markup, since
+    // senders write them for such servers; others are sent plain text. The
+    // answer is kept until the server changes.
+    bool server_reads_markup() {
+        {
+            std::lock_guard lock(m_state->mutex);
+            if (m_state->body_markup) return *m_state->body_markup;
+        }
+        auto bus = session_bus();
+        if (!bus) return false;
+        GError* raw = nullptr;
+        VariantPtr reply(g_dbus_connection_call_sync(*bus, kServerName, kServerPath, kServerInterface,
+                                                     "GetCapabilities", nullptr, G_VARIANT_TYPE("(as)"),
+                                                     G_DBUS_CALL_FLAGS_NO_AUTO_START, kCapabilitiesTimeoutMs, nullptr,
+                                                     &raw));
+        ErrorPtr error(raw);
+        if (!reply) return false;
+        bool markup = false;
+        GVariantIter* capabilities = nullptr;
+        const gchar* capability = nullptr;
+        g_variant_get(reply.get(), "(as)", &capabilities);
+        while (g_variant_iter_loop(capabilities, "&s", &capability)) {
+            if (g_strcmp0(capability, "body-markup") == 0) markup = true;
+        }
+        g_variant_iter_free(capabilities);
+        std::lock_guard lock(m_state->mutex);
+        m_state->body_markup = markup;
+        return markup;
+    }
+
     static void dispatch(MonitorState& state) {
         std::unique_lock lock(state.mutex);
         while (true) {
@@ -305,6 +356,11 @@ private:
         error.reset(raw);
         if (!connection) return false;
         g_dbus_connection_set_exit_on_close(connection, FALSE);
+        if (auto bus = session_bus()) {
+            const gchar* own = g_dbus_connection_get_unique_name(*bus);
+            std::lock_guard lock(m_state->mutex);
+            m_state->own_bus_name = own != nullptr ? own : "";
+        }
 
         m_filter = g_dbus_connection_add_filter(connection, monitor_filter, new std::shared_ptr<MonitorState>(m_state),
                                                 [](gpointer data) {

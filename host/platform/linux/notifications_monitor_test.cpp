@@ -144,7 +144,12 @@ TEST_F(DesktopNotifications, opens_the_sending_application_by_its_desktop_entry)
         << "[Desktop Entry]\nType=Application\nName=Torvel Probe\nExec=touch " << marker.string()
         << "\nNoDisplay=true\n";
 
-    auto opened = run(activate_app_by_aumid, "activate_app_by_aumid", Json{{"aumid", "org.example.TorvelProbe"}});
+    // GIO learns of a new desktop entry through a file monitor, a moment after it is written.
+    CommandResult opened = std::unexpected(std::string("not tried"));
+    eventually([&] {
+        opened = run(activate_app_by_aumid, "activate_app_by_aumid", Json{{"aumid", "org.example.TorvelProbe"}});
+        return opened.has_value();
+    });
     ASSERT_TRUE(opened) << opened.error();
     EXPECT_TRUE(eventually([&] { return std::filesystem::exists(marker); }));
 

@@ -1,11 +1,10 @@
 #include "platform/linux/window_web_notifications.hpp"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <map>
 #include <string>
 
+#include "platform/linux/own_notifications.hpp"
 #include "platform/linux/window_ui_scheme.hpp"
 
 namespace torvel::linux_platform {
@@ -78,8 +77,7 @@ struct WebNotifications::State {
         g_variant_builder_add(&actions, "s", "Open");
         GVariantBuilder hints;
         g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
-        g_variant_builder_add(&hints, "{sv}", "desktop-entry", g_variant_new_string("com.torvel.app"));
-        g_variant_builder_add(&hints, "{sv}", "sender-pid", g_variant_new_int64(getpid()));
+        add_own_notification_hints(&hints);
 
         struct Pending {
             State* state;

@@ -46,6 +46,10 @@ public:
         return *m_data.created_ms * 10000 + kTicksFrom1601To1970;
     }
 
+    NotificationTextFormat text_format() override {
+        return m_data.markup ? NotificationTextFormat::markup : NotificationTextFormat::plain;
+    }
+
 private:
     SimNotification m_data;
 };
@@ -100,6 +104,7 @@ SimNotification notification_from_json(const Json& entry, bool fresh) {
             notification.texts.emplace_back(v->get<std::string>());
         }
     }
+    if (auto v = entry.find("markup"); v != entry.end() && v->is_boolean()) notification.markup = v->get<bool>();
     if (auto v = entry.find("created_ms"); v != entry.end() && v->is_number()) {
         notification.created_ms = v->get<std::int64_t>();
     } else if (auto age = entry.find("age_ms"); age != entry.end() && age->is_number()) {

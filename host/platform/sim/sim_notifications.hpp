@@ -24,6 +24,8 @@ struct SimNotification {
     std::vector<std::optional<std::string>> texts;
     // Milliseconds since 1970-01-01 UTC.
     std::optional<std::int64_t> created_ms;
+    // The texts are written in notification markup.
+    bool markup = false;
 };
 
 // The simulated notification centre, newest first. Steps: "notifications.listener",
