@@ -10,10 +10,10 @@ target_link_libraries(torvel_linux PUBLIC PkgConfig::XCB)
 
 # Start-up and the embedded-asset lookup, shared by the app and the window check.
 set(TORVEL_STARTUP_SOURCES
-  host/core/app/startup.cpp
-  host/core/app/setup_step.cpp
-  host/core/app/platform_choice.cpp
-  host/core/app/ui_assets_embedded.cpp)
+  host/app/linux/startup.cpp
+  host/app/linux/setup_step.cpp
+  host/app/linux/platform_choice.cpp
+  host/app/linux/ui_assets_embedded.cpp)
 
 # Compiles every file of `source_dir` into the C source `out_c` (see
 # cmake/embed_ui.cmake); the remaining arguments are what it depends on.
@@ -66,12 +66,12 @@ torvel_embed_ui("${CMAKE_BINARY_DIR}/generated/ui_resources.c" "${TORVEL_UI_DIR}
 
 # The command table, start-up and the embedded UI, shared by the app and the dev host.
 add_library(torvel_app STATIC
-  host/core/command_table.cpp
+  host/app/command_table.cpp
   ${TORVEL_STARTUP_SOURCES}
   "${CMAKE_BINARY_DIR}/generated/ui_resources.c")
 target_link_libraries(torvel_app PUBLIC torvel_core torvel_linux torvel_sim ${TORVEL_FEATURE_LIBS})
 
-add_executable(torvel host/core/torvel_main.cpp)
+add_executable(torvel host/app/linux/torvel_main.cpp)
 target_link_libraries(torvel PRIVATE torvel_app)
 set_target_properties(torvel PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
 
@@ -84,7 +84,6 @@ add_executable(torvel-devhost host/devhost/devhost_main.cpp)
 target_link_libraries(torvel-devhost PRIVATE torvel_devhost)
 set_target_properties(torvel-devhost PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
 torvel_tests(devhost_tests host/devhost torvel_devhost)
-# TORVEL-DEVHOST
 
 # The real-window check (tests/window/run.sh): the same start-up and window
 # shell, serving a small test page and a table with one extra test command.

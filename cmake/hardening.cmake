@@ -7,7 +7,7 @@ option(TORVEL_FUZZ "Build the libFuzzer targets (clang only)" OFF)
 # The command table on its own, without start-up, window shell or the
 # embedded UI, so these tests and the fuzzers link only the portable core,
 # the feature services and the simulated platform.
-add_library(torvel_command_rows STATIC host/core/command_table.cpp)
+add_library(torvel_command_rows STATIC host/app/command_table.cpp)
 target_link_libraries(torvel_command_rows PUBLIC torvel_core torvel_sim ${TORVEL_FEATURE_LIBS})
 
 set(TORVEL_FUZZ_TARGETS command_args settings_reader backup_envelope chat_content)

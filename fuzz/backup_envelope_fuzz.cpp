@@ -2,9 +2,7 @@
 // fails with the decoder's description or yields an envelope that is written
 // back and read again unchanged, with its state untouched.
 #include "fuzz_target.hpp"
-#include "prism/unicode_text.hpp"
 #include "productivity/backup_envelope.hpp"
-#include "productivity/backup_file_io.hpp"
 #include "productivity/backup_validation.hpp"
 
 namespace torvel::fuzz {
@@ -21,9 +19,6 @@ bool same_envelope(const SnapshotEnvelope& a, const SnapshotEnvelope& b) {
 
 void backup_envelope_entry(Input input) {
     const std::string_view text = as_text(input);
-
-    require(is_valid_utf8(text) == !prism::utf8_problem(text).has_value(), kTarget,
-            "the backup file's UTF-8 check disagrees with the assistant's");
 
     auto envelope = parse_envelope_text(text);
     if (!envelope) {

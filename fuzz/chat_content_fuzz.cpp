@@ -5,7 +5,7 @@
 
 #include "fuzz_target.hpp"
 #include "prism/chat_response.hpp"
-#include "prism/unicode_text.hpp"
+#include "core/unicode_text.hpp"
 
 namespace torvel::fuzz {
 
@@ -16,7 +16,7 @@ constexpr std::string_view kTarget = "chat_content";
 void check_answer(std::string_view content, bool allow_actions) {
     const prism::ModelAnswer answer = prism::interpret_model_content(content, allow_actions);
 
-    require(!prism::utf8_problem(answer.reply), kTarget, "the reply is not UTF-8");
+    require(!utf8_problem(answer.reply), kTarget, "the reply is not UTF-8");
     require(prism::trim_unicode(answer.reply) == answer.reply, kTarget, "the reply is not trimmed");
     require(answer.reply.empty() == prism::trim_unicode(content).empty(), kTarget,
             "a non-blank content gave an empty reply, or a blank one a reply");
@@ -39,14 +39,14 @@ void chat_content_entry(Input input) {
     // As a whole response body: its content, when there is one, is text the
     // JSON reader has already checked.
     if (auto reply = prism::parse_service_reply(bytes)) {
-        require(!prism::utf8_problem(reply->content), kTarget, "the service content is not UTF-8");
+        require(!utf8_problem(reply->content), kTarget, "the service content is not UTF-8");
         check_answer(reply->content, true);
     } else {
         require(!reply.error().empty(), kTarget, "a refused body has no description");
     }
 
     // As the model's content itself (the service only ever hands over UTF-8).
-    const std::string content = prism::utf8_lossy(bytes);
+    const std::string content = repair_utf8(bytes);
     check_answer(content, true);
     check_answer(content, false);
 }

@@ -14,7 +14,7 @@
 #include "fuzz_target.hpp"
 #include "platform/platform.hpp"
 #include "platform/sim/sim_world.hpp"
-#include "prism/unicode_text.hpp"
+#include "core/unicode_text.hpp"
 
 namespace torvel::fuzz {
 
@@ -102,7 +102,7 @@ void command_args_entry(Input input) {
     if (!result) {
         const std::string& error = result.error();
         require(!error.empty(), kTarget, "an empty error text");
-        require(!prism::utf8_problem(error), kTarget, "an error text that is not UTF-8");
+        require(!utf8_problem(error), kTarget, "an error text that is not UTF-8");
         if (error.starts_with("invalid args `")) {
             require(error.find("` for command `" + std::string(row.name) + "`: ") != std::string::npos, kTarget,
                     "an invalid-args text that does not name its command");

@@ -2,9 +2,8 @@
 // either fails with a description or yields a record that survives being
 // written and read again unchanged.
 #include "fuzz_target.hpp"
-#include "prism/unicode_text.hpp"
+#include "core/unicode_text.hpp"
 #include "settings/app_settings.hpp"
-#include "settings/file_steps.hpp"
 #include "settings/settings_text_reader.hpp"
 
 namespace torvel::fuzz {
@@ -16,10 +15,13 @@ constexpr std::string_view kTarget = "settings_reader";
 void settings_reader_entry(Input input) {
     const std::string_view text = as_text(input);
 
-    // The file is refused before parsing unless it is UTF-8; the assistant's
-    // independent validator must agree on what that means.
-    require(settings_files::is_valid_utf8(text) == !prism::utf8_problem(text).has_value(), kTarget,
-            "the settings file's UTF-8 check disagrees with the assistant's");
+    // The file is refused before parsing unless it is UTF-8. The one repair
+    // used for system text leaves valid text alone and always yields valid text.
+    const std::string repaired = repair_utf8(text);
+    require(is_valid_utf8(repaired), kTarget, "the repaired text is not UTF-8");
+    require((repaired == text) == is_valid_utf8(text), kTarget, "the repair disagrees with the UTF-8 check");
+    require(is_valid_utf8(text) == !utf8_problem(text).has_value(), kTarget,
+            "the UTF-8 check disagrees with its own description");
 
     auto settings = read_settings_text(text);
     if (!settings) {

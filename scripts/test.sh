@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with its tests, and runs every
-# suite: the host tests (CTest), the UI's unit tests and type check, the Linux
-# ports against real private services, the real window and the pill under
-# Xvfb, the tray, the end-to-end tests in Chromium against the dev host, and
-# the host tests again under the address, undefined-behaviour and thread
-# sanitizers. Every suite runs even when an earlier one failed; the exit code
-# is non-zero if any failed.
+# suite: the layering check (no system header in the core), the host tests
+# (CTest), the UI's unit tests and type check, the Linux ports against real
+# private services, the real window and the pill under Xvfb, the tray, the
+# end-to-end tests in Chromium against the dev host, and the host tests again
+# under the address, undefined-behaviour and thread sanitizers. Every suite
+# runs even when an earlier one failed; the exit code is non-zero if any failed.
 #
 # The sanitizer builds need no display, bus or sound server, so they start in
 # the background at the lowest CPU priority as soon as the main build is done:
@@ -100,6 +100,7 @@ if [ "$failed" -ne 0 ]; then
   summary
   exit 1
 fi
+step "layering (no system headers in core)" "$root/scripts/check-layering.sh"
 step "build" "$root/scripts/build.sh"
 built=$((1 - failed))
 if [ "$built" -eq 1 ]; then

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "core/app/startup.hpp"
+#include "app/linux/startup.hpp"
 #include "core/bridge.hpp"
 
 namespace torvel {

@@ -14,6 +14,7 @@
 #include "core/data_folder.hpp"
 #include "core/runtime.hpp"
 #include "core/ui_assets.hpp"
+#include "platform/linux/main_loop_glib.hpp"
 #include "platform/linux/window_shell.hpp"
 
 namespace {
@@ -58,7 +59,8 @@ int main() {
         return 1;
     }
 
-    torvel::Runtime runtime;
+    torvel::linux_platform::GlibMainLoop main_loop;
+    torvel::Runtime runtime(main_loop);
     auto shell = torvel::linux_platform::WindowShell::create({torvel::resolve_data_folder(), torvel::find_ui_asset},
                                                              runtime);
     if (!shell) {

@@ -1,6 +1,5 @@
 #include "core/bridge.hpp"
 
-#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "platform/platform.hpp"
+#include "platform/sim/sim_main_loop.hpp"
 
 namespace torvel {
 namespace {
@@ -63,7 +63,8 @@ class BridgeTest : public ::testing::Test {
 protected:
     Platform m_platform;
     NullEvents m_events;
-    Runtime m_runtime{4};
+    sim::SimMainLoop m_main_loop;
+    Runtime m_runtime{m_main_loop, 4};
 
     Bridge make_bridge(std::span<const CommandRow> rows) {
         return Bridge(rows, CommandContext{m_platform, m_events, "/nonexistent"}, m_runtime);
@@ -74,8 +75,7 @@ protected:
     void pump_until(Done done) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (!done() && std::chrono::steady_clock::now() < deadline) {
-            g_main_context_iteration(nullptr, FALSE);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (!m_main_loop.run_pending()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
 
@@ -232,7 +232,7 @@ TEST_F(BridgeTest, every_request_is_answered_exactly_once_and_main_commands_keep
     }
     pump_until([&] { return answers.size() == kRequests; });
     // Let any duplicate answer that might still be queued arrive before checking.
-    for (int i = 0; i < 50; ++i) g_main_context_iteration(nullptr, FALSE);
+    for (int i = 0; i < 50; ++i) m_main_loop.run_pending();
 
     ASSERT_EQ(answers.size(), static_cast<std::size_t>(kRequests));
     for (const auto& [request, count] : answers) EXPECT_EQ(count, 1) << "request " << request;

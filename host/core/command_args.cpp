@@ -71,28 +71,32 @@ std::expected<std::string, std::string> CommandArgs::string(std::string_view key
     return (*value)->get<std::string>();
 }
 
+std::expected<std::uint64_t, std::string> decode_unsigned(const Json& value, std::uint64_t max,
+                                                          std::string_view type_name) {
+    const std::string expected_text(type_name);
+    if (value.is_number_unsigned()) {
+        auto number = value.get<std::uint64_t>();
+        if (number > max) return std::unexpected("invalid value: integer `" + value.dump() + "`, expected " + expected_text);
+        return number;
+    }
+    if (value.is_number_integer()) {
+        // Parsed text stores only negative numbers as signed integers, but a
+        // value built in the host (the dev host, tests) may hold a
+        // non-negative one there too; it is the same number.
+        const auto number = value.get<std::int64_t>();
+        if (number >= 0 && static_cast<std::uint64_t>(number) <= max) return static_cast<std::uint64_t>(number);
+        return std::unexpected("invalid value: integer `" + value.dump() + "`, expected " + expected_text);
+    }
+    return std::unexpected("invalid type: " + describe_json_value(value) + ", expected " + expected_text);
+}
+
 std::expected<std::uint64_t, std::string> CommandArgs::unsigned_value(std::string_view key, std::uint64_t max,
                                                                       std::string_view type_name) const {
     auto value = require(key);
     if (!value) return std::unexpected(value.error());
-    const Json& v = **value;
-    const std::string expected_text(type_name);
-    if (v.is_number_unsigned()) {
-        auto number = v.get<std::uint64_t>();
-        if (number > max) {
-            return std::unexpected(invalid(key, "invalid value: integer `" + v.dump() + "`, expected " + expected_text));
-        }
-        return number;
-    }
-    if (v.is_number_integer()) {
-        // Parsed text stores only negative numbers as signed integers, but a
-        // value built in the host (the dev host, tests) may hold a
-        // non-negative one there too; it is the same number.
-        const auto number = v.get<std::int64_t>();
-        if (number >= 0 && static_cast<std::uint64_t>(number) <= max) return static_cast<std::uint64_t>(number);
-        return std::unexpected(invalid(key, "invalid value: integer `" + v.dump() + "`, expected " + expected_text));
-    }
-    return std::unexpected(invalid(key, "invalid type: " + describe_json_value(v) + ", expected " + expected_text));
+    auto number = decode_unsigned(**value, max, type_name);
+    if (!number) return std::unexpected(invalid(key, number.error()));
+    return *number;
 }
 
 std::expected<std::uint8_t, std::string> CommandArgs::u8(std::string_view key) const {

@@ -46,6 +46,12 @@ private:
     Json m_args;
 };
 
+// An unsigned integer as the wire types define them (`type_name` "u8", "u32",
+// "u64"): fractions, negatives and values beyond `max` are refused with the
+// decoder's description, e.g. "invalid value: integer `-1`, expected u32".
+[[nodiscard]] std::expected<std::uint64_t, std::string> decode_unsigned(const Json& value, std::uint64_t max,
+                                                                        std::string_view type_name);
+
 // The decoder's description of a JSON value, as used in "invalid type: {what}, expected {type}".
 [[nodiscard]] std::string describe_json_value(const Json& value);
 

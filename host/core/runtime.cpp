@@ -1,8 +1,5 @@
 #include "core/runtime.hpp"
 
-#include <glib.h>
-
-#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -11,29 +8,6 @@
 
 namespace torvel {
 
-namespace {
-
-// Work handed to the main loop. GLib orders the hand-off with its own
-// futex-based locks, which race detectors cannot see; the flag states the
-// same order in C++ terms (released by the poster, acquired before running),
-// so everything the poster wrote is visibly there for the work.
-struct MainWork {
-    std::function<void()> work;
-    std::atomic<bool> posted{false};
-};
-
-gboolean run_main_work(gpointer data) {
-    auto* item = static_cast<MainWork*>(data);
-    (void)item->posted.load(std::memory_order_acquire);
-    item->work();
-    return G_SOURCE_REMOVE;
-}
-
-void free_main_work(gpointer data) {
-    delete static_cast<MainWork*>(data);
-}
-
-}  // namespace
 
 struct Runtime::State {
     std::mutex mutex;
@@ -57,7 +31,8 @@ struct Runtime::State {
     }
 };
 
-Runtime::Runtime(std::size_t worker_count) : m_state(std::make_unique<State>()) {
+Runtime::Runtime(MainLoopPort& main_loop, std::size_t worker_count)
+    : m_main_loop(main_loop), m_state(std::make_unique<State>()) {
     if (worker_count == 0) worker_count = 1;
     m_state->workers.reserve(worker_count);
     for (std::size_t i = 0; i < worker_count; ++i) {
@@ -80,17 +55,7 @@ Runtime::~Runtime() {
 }
 
 void Runtime::post_to_main(std::function<void()> work) {
-    // An idle source at default priority on the default context: sources of
-    // equal priority are dispatched in the order they were attached, so work
-    // posted from one thread runs in the order it was posted, and input and
-    // painting at the same priority are not starved.
-    GSource* source = g_idle_source_new();
-    g_source_set_priority(source, G_PRIORITY_DEFAULT);
-    auto* item = new MainWork{std::move(work)};
-    item->posted.store(true, std::memory_order_release);
-    g_source_set_callback(source, run_main_work, item, free_main_work);
-    g_source_attach(source, g_main_context_default());
-    g_source_unref(source);
+    m_main_loop.post(std::move(work));
 }
 
 void Runtime::run_on_worker(std::function<void()> work) {

@@ -4,14 +4,16 @@
 #include <functional>
 #include <memory>
 
+#include "platform/main_loop_port.hpp"
+
 namespace torvel {
 
-// The host's two kinds of thread: the main thread runs the GLib main loop
-// (GTK's in the app, a plain GMainLoop in the dev host); a fixed pool of
-// worker threads runs blocking system work.
+// The host's two kinds of thread: the main thread runs the platform's main
+// loop (GLib's on Linux); a fixed pool of worker threads runs blocking system
+// work.
 class Runtime {
 public:
-    explicit Runtime(std::size_t worker_count = 4);
+    explicit Runtime(MainLoopPort& main_loop, std::size_t worker_count = 4);
     ~Runtime();
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
@@ -22,6 +24,7 @@ public:
     void run_on_worker(std::function<void()> work);
 
 private:
+    MainLoopPort& m_main_loop;
     struct State;
     std::unique_ptr<State> m_state;
 };

@@ -6,7 +6,7 @@
 #include <csignal>
 #include <cstdio>
 
-#include "core/app/platform_choice.hpp"
+#include "app/linux/platform_choice.hpp"
 #include "core/bridge.hpp"
 #include "core/data_folder.hpp"
 #include "devhost/devhost_config.hpp"
@@ -14,6 +14,7 @@
 #include "devhost/recording_window.hpp"
 #include "devhost/socket_events.hpp"
 #include "notifications/notification_startup.hpp"
+#include "platform/linux/main_loop_glib.hpp"
 
 using namespace torvel;
 
@@ -51,7 +52,8 @@ int main() {
     if (!platform.window) platform.window = devhost::make_recording_window();
 
     const auto data_folder = resolve_data_folder();
-    Runtime runtime;
+    linux_platform::GlibMainLoop main_loop;
+    Runtime runtime(main_loop);
     devhost::SocketEvents events(runtime);
     Bridge bridge(command_table(), CommandContext{platform, events, data_folder}, runtime);
     std::optional<devhost::SimControlContext> controls;

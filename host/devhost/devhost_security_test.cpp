@@ -23,6 +23,7 @@
 #include "core/bridge.hpp"
 #include "devhost/devhost_server.hpp"
 #include "platform/sim/sim_window.hpp"
+#include "platform/linux/main_loop_glib.hpp"
 #include "platform/sim/sim_world.hpp"
 
 namespace torvel::devhost {
@@ -145,7 +146,8 @@ protected:
         (void)run_until([&] { return std::chrono::steady_clock::now() > until; });
     }
 
-    Runtime runtime;
+    linux_platform::GlibMainLoop main_loop;
+    Runtime runtime{main_loop};
     std::shared_ptr<sim::SimWorld> world;
     Platform platform;
     SocketEvents events{runtime};

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/placement_commands.hpp"
+#include "platform/linux/main_loop_glib.hpp"
 #include "platform/sim/sim_world.hpp"
 
 namespace torvel::devhost {
@@ -146,7 +147,8 @@ protected:
     }
 
     // Runtime first: the bridge and the server post to it, and it is joined last.
-    Runtime runtime;
+    linux_platform::GlibMainLoop main_loop;
+    Runtime runtime{main_loop};
     std::shared_ptr<sim::SimWorld> world;
     Platform platform;
     SocketEvents events{runtime};

@@ -60,7 +60,6 @@ constexpr std::array kRows{
     SimControlRow{"emit", emit_event_control},
     SimControlRow{"clear-faults", clear_faults_control},
     SimControlRow{"window", window_state_control},
-    // TORVEL-SIM-CONTROLS
 };
 
 }  // namespace

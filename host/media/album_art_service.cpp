@@ -1,7 +1,6 @@
 #include "media/album_art_service.hpp"
 
-#include <thread>
-
+#include "core/wait_for_operation.hpp"
 #include "platform/album_art_port.hpp"
 #include "platform/platform.hpp"
 
@@ -30,20 +29,15 @@ MediaResult<void> wait_for_thumbnail_step(const Pending<T>& operation, const Thu
     if (!operation) {
         return failure(texts.status_failed, kNullObject);
     }
-    for (int poll = 1; poll <= kThumbnailPolls; ++poll) {
-        auto status = operation->status();
-        if (!status) {
-            return failure(texts.status_failed, status.error());
-        }
-        if (*status == OperationStatus::completed) {
-            return {};
-        }
-        if (*status == OperationStatus::error) {
-            return std::unexpected(std::string(texts.failed));
-        }
-        if (poll < kThumbnailPolls) {
-            std::this_thread::sleep_for(kThumbnailPollInterval);
-        }
+    auto outcome = poll_operation(*operation, kThumbnailPolls, kThumbnailPollInterval);
+    if (!outcome) {
+        return failure(texts.status_failed, outcome.error());
+    }
+    if (*outcome == WaitOutcome::completed) {
+        return {};
+    }
+    if (*outcome == WaitOutcome::failed) {
+        return std::unexpected(std::string(texts.failed));
     }
     return std::unexpected(std::string(texts.time_out));
 }

@@ -27,10 +27,6 @@ inline constexpr std::int64_t kTicksPerMillisecond = 10000;
 // "none", "track" or "list"; an unknown mode reads as "none".
 [[nodiscard]] std::string_view repeat_mode_text(std::optional<AutoRepeatMode> mode);
 
-// Text from a platform may carry broken UTF-8; the wire format needs valid
-// UTF-8, so broken sequences become U+FFFD.
-[[nodiscard]] std::string repair_text(std::string_view text);
-
 struct MediaSessionInfo {
     std::string title;
     std::string artist;

@@ -42,23 +42,5 @@ TEST(MediaRecords, cycles_repeat_none_list_track) {
     EXPECT_EQ(next_repeat_mode(std::nullopt), AutoRepeatMode::list);
 }
 
-TEST(MediaRecords, repairs_broken_utf8_so_the_answer_can_be_encoded) {
-    const struct {
-        std::string in;
-        std::string out;
-    } cases[] = {
-        {"Caf\xC3\xA9", "Caf\xC3\xA9"},
-        {"bad \xFF end", "bad \xEF\xBF\xBD end"},
-        {"cut \xE2\x82", "cut \xEF\xBF\xBD\xEF\xBF\xBD"},
-        {"overlong \xC0\xAF", "overlong \xEF\xBF\xBD\xEF\xBF\xBD"},
-        {"surrogate \xED\xA0\x80", "surrogate \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
-        {"emoji \xF0\x9F\x8E\xB5", "emoji \xF0\x9F\x8E\xB5"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(repair_text(c.in), c.out);
-        EXPECT_NO_THROW((void)Json(repair_text(c.in)).dump());
-    }
-}
-
 }  // namespace
 }  // namespace torvel

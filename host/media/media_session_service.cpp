@@ -1,6 +1,7 @@
 #include "media/media_session_service.hpp"
 
-#include "media/wait_for_operation.hpp"
+#include "core/unicode_text.hpp"
+#include "core/wait_for_operation.hpp"
 #include "platform/platform.hpp"
 
 namespace torvel {
@@ -102,13 +103,13 @@ MediaResult<std::optional<MediaSessionInfo>> read_media_session(const Platform& 
     }
 
     MediaSessionInfo info;
-    info.title = properties->title ? repair_text(*properties->title) : std::string{};
-    info.artist = properties->artist ? repair_text(*properties->artist) : std::string{};
+    info.title = properties->title ? repair_utf8(*properties->title) : std::string{};
+    info.artist = properties->artist ? repair_utf8(*properties->artist) : std::string{};
     if (properties->album_title && !properties->album_title->empty()) {
-        info.album = repair_text(*properties->album_title);
+        info.album = repair_utf8(*properties->album_title);
     }
     if (auto app_id = session.source_app_id()) {
-        info.app_name = repair_text(app_name_from_id(*app_id));
+        info.app_name = repair_utf8(app_name_from_id(*app_id));
     }
     info.is_playing = *state->status == PlaybackStatus::playing;
     return std::optional<MediaSessionInfo>{std::move(info)};

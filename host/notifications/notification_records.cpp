@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "media/media_records.hpp"
+#include "core/unicode_text.hpp"
 
 namespace torvel {
 
@@ -50,10 +50,10 @@ std::optional<NotificationInfo> convert_notification(UserNotification& notificat
     info.app_name = kUnknownNotificationApp;
     if (auto app = notification.app_info()) {
         if (app->display_name && !app->display_name->empty()) {
-            info.app_name = repair_text(*app->display_name);
+            info.app_name = repair_utf8(*app->display_name);
         }
         if (app->app_user_model_id && !app->app_user_model_id->empty()) {
-            info.aumid = repair_text(*app->app_user_model_id);
+            info.aumid = repair_utf8(*app->app_user_model_id);
         }
     }
 
@@ -65,16 +65,16 @@ std::optional<NotificationInfo> convert_notification(UserNotification& notificat
             }
             if (!has_title) {
                 if (!element->empty()) {
-                    info.title = repair_text(*element);
+                    info.title = repair_utf8(*element);
                     has_title = true;
                 }
                 continue;
             }
             if (info.body.empty()) {
-                info.body = repair_text(*element);
+                info.body = repair_utf8(*element);
             } else {
                 info.body += '\n';
-                info.body += repair_text(*element);
+                info.body += repair_utf8(*element);
             }
         }
     }

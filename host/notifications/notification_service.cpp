@@ -1,6 +1,6 @@
 #include "notifications/notification_service.hpp"
 
-#include "media/wait_for_operation.hpp"
+#include "core/wait_for_operation.hpp"
 #include "notifications/access_flag.hpp"
 #include "platform/launcher_port.hpp"
 #include "platform/platform.hpp"

@@ -4,8 +4,8 @@
 
 #include <sstream>
 
-#include "media/media_test_support.hpp"
 #include "notifications/access_flag.hpp"
+#include "platform/sim/sim_host_fixture.hpp"
 #include "platform/sim/sim_notifications.hpp"
 
 namespace torvel {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "media/media_test_support.hpp"
 #include "notifications/access_flag.hpp"
 #include "notifications/notification_records.hpp"
+#include "platform/sim/sim_host_fixture.hpp"
 #include "platform/sim/sim_launcher.hpp"
 #include "platform/sim/sim_notifications.hpp"
 

@@ -8,17 +8,21 @@
 
 namespace torvel {
 
+// The foreground window's facts, read together in one query.
+struct FocusedWindow {
+    // The title as UTF-8 (possibly with invalid sequences); empty when it has
+    // none or it cannot be read.
+    std::string title;
+    // The owning process id, 0 when unknown.
+    std::uint32_t process_id = 0;
+};
+
 // The window that has the user's focus and the process behind it.
 class ForegroundPort {
 public:
     virtual ~ForegroundPort() = default;
-    // An opaque handle of the foreground window, or none.
-    [[nodiscard]] virtual std::optional<std::uint64_t> foreground_window() = 0;
-    // The window's title as UTF-8 (possibly with invalid sequences); empty
-    // when it has none or it cannot be read.
-    [[nodiscard]] virtual std::string window_title(std::uint64_t window) = 0;
-    // The owning process id, 0 when unknown.
-    [[nodiscard]] virtual std::uint32_t window_process_id(std::uint64_t window) = 0;
+    // The foreground window, or none.
+    [[nodiscard]] virtual std::optional<FocusedWindow> foreground_window() = 0;
     // The full path of the process's executable; fails when the process
     // cannot be opened or queried.
     [[nodiscard]] virtual PlatformResult<std::string> process_image_path(std::uint32_t process_id) = 0;

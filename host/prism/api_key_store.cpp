@@ -6,14 +6,15 @@
 #include <span>
 #include <vector>
 
+#include "core/unicode_text.hpp"
+#include "platform/durable_file.hpp"
 #include "platform/key_protection_port.hpp"
-#include "prism/secret_file.hpp"
-#include "prism/unicode_text.hpp"
 
 namespace torvel::prism {
 
 namespace {
 
+// Keys and key files must stay below 4 GiB.
 constexpr std::uint64_t kSizeLimit = std::uint64_t{1} << 32;
 
 std::span<const std::uint8_t> as_bytes(std::string_view text) {
@@ -42,7 +43,7 @@ ApiKeyStore::ApiKeyStore(KeyProtectionPort* protection, std::filesystem::path ke
 std::expected<bool, std::string> ApiKeyStore::save(std::string_view api_key) const {
     const std::string_view trimmed = trim_unicode(api_key);
     if (trimmed.empty()) {
-        if (auto removed = remove_file(m_key_file); !removed) {
+        if (auto removed = files::remove_file(m_key_file); !removed) {
             return std::unexpected("Could not remove the Prism API key: " + removed.error().describe());
         }
         return false;
@@ -64,24 +65,26 @@ std::expected<bool, std::string> ApiKeyStore::save(std::string_view api_key) con
     if (folder.empty()) {
         return std::unexpected(std::string("Invalid Prism API key path"));
     }
-    if (auto created = create_folder(folder); !created) {
+    if (auto created = files::create_folder(folder); !created) {
         return std::unexpected("Could not create TORVEL data folder: " + created.error().describe());
     }
-    if (auto written = write_file_replacing(m_key_file, *blob); !written) {
-        return std::unexpected("Could not save the Prism API key: " + written.error().describe());
+    const std::string_view content(reinterpret_cast<const char*>(blob->data()), blob->size());
+    if (auto written = files::replace_file(m_key_file, content, files::Access::owner_only); !written) {
+        return std::unexpected("Could not save the Prism API key: " + written.error().error.describe());
     }
     return true;
 }
 
 std::expected<std::optional<std::string>, std::string> ApiKeyStore::read_stored() const {
-    auto content = read_file(m_key_file, kSizeLimit);
+    auto content = files::read_file(m_key_file, kSizeLimit - 1);
     if (!content) {
         switch (content.error().kind) {
-            case ReadFailure::Kind::missing:
+            case files::ReadFailure::Kind::missing:
                 return std::optional<std::string>{};
-            case ReadFailure::Kind::too_large:
+            case files::ReadFailure::Kind::too_large:
                 return std::unexpected(std::string("Encrypted API key is too large"));
-            case ReadFailure::Kind::failed:
+            case files::ReadFailure::Kind::not_utf8:
+            case files::ReadFailure::Kind::failed:
                 break;
         }
         return std::unexpected("Could not read the Prism API key: " + content.error().error.describe());
@@ -89,7 +92,7 @@ std::expected<std::optional<std::string>, std::string> ApiKeyStore::read_stored(
     if (m_protection == nullptr) {
         return std::unexpected("Could not decrypt the Prism API key: " + unavailable_protection());
     }
-    auto plain = m_protection->unprotect(*content);
+    auto plain = m_protection->unprotect(as_bytes(*content));
     if (!plain) {
         return std::unexpected("Could not decrypt the Prism API key: " + plain.error().describe());
     }

@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "core/command_args.hpp"
-#include "prism/unicode_text.hpp"
+#include "core/unicode_text.hpp"
 
 namespace torvel::prism {
 

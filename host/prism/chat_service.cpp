@@ -5,7 +5,7 @@
 #include "platform/http_port.hpp"
 #include "prism/chat_endpoint.hpp"
 #include "prism/chat_response.hpp"
-#include "prism/unicode_text.hpp"
+#include "core/unicode_text.hpp"
 
 namespace torvel::prism {
 
@@ -52,7 +52,7 @@ std::expected<Json, std::string> run_chat(const ChatDependencies& dependencies, 
     if (!response) return Failure(kCallFailed + response.error().describe());
 
     if (response->status < 200 || response->status > 299) {
-        const std::string text = response->body ? utf8_lossy(*response->body) : std::string();
+        const std::string text = response->body ? repair_utf8(*response->body) : std::string();
         return Failure("Groq API error (" + std::to_string(response->status) +
                        "): " + std::string(first_chars(text, kErrorBodyCharLimit)));
     }

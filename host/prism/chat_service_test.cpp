@@ -5,7 +5,7 @@
 #include "platform/sim/sim_http.hpp"
 #include "platform/sim/sim_world.hpp"
 #include "prism/prism_test_support.hpp"
-#include "prism/unicode_text.hpp"
+#include "core/unicode_text.hpp"
 
 namespace torvel::prism {
 namespace {

@@ -15,28 +15,6 @@ constexpr std::string_view kExportedAtField = "exportedAt";
 constexpr std::string_view kStateField = "state";
 constexpr std::string_view kEnvelopeTypeName = "struct ProductivitySnapshotEnvelope";
 
-// Unsigned integers as the wire types define them: fractions, negatives and
-// values beyond the type's range are refused with the decoder's wording.
-std::expected<std::uint64_t, std::string> read_unsigned(const Json& value, std::uint64_t max,
-                                                        std::string_view type_name) {
-    const std::string expected_text(type_name);
-    if (value.is_number_unsigned()) {
-        auto number = value.get<std::uint64_t>();
-        if (number > max) {
-            return std::unexpected("invalid value: integer `" + value.dump() + "`, expected " + expected_text);
-        }
-        return number;
-    }
-    if (value.is_number_integer()) {
-        // Parsed text stores only negative numbers as signed integers, but a
-        // value built in code may hold a non-negative one.
-        auto number = value.get<std::int64_t>();
-        if (number >= 0 && static_cast<std::uint64_t>(number) <= max) return static_cast<std::uint64_t>(number);
-        return std::unexpected("invalid value: integer `" + value.dump() + "`, expected " + expected_text);
-    }
-    return std::unexpected("invalid type: " + describe_json_value(value) + ", expected " + expected_text);
-}
-
 // Decodes the object's fields in the order they were written, so the first
 // bad field is the one reported; missing fields are reported afterwards in
 // declaration order. `written_keys`, when known, lists every key as it
@@ -63,13 +41,13 @@ std::expected<SnapshotEnvelope, std::string> decode_object(const Json& object,
         const Json& value = object.at(key);
         if (key == kSchemaVersionField) {
             if (has_version) return std::unexpected("duplicate field `" + key + "`");
-            auto number = read_unsigned(value, std::numeric_limits<std::uint32_t>::max(), "u32");
+            auto number = decode_unsigned(value, std::numeric_limits<std::uint32_t>::max(), "u32");
             if (!number) return std::unexpected(number.error());
             envelope.schema_version = static_cast<std::uint32_t>(*number);
             has_version = true;
         } else if (key == kExportedAtField) {
             if (has_exported_at) return std::unexpected("duplicate field `" + key + "`");
-            auto number = read_unsigned(value, std::numeric_limits<std::uint64_t>::max(), "u64");
+            auto number = decode_unsigned(value, std::numeric_limits<std::uint64_t>::max(), "u64");
             if (!number) return std::unexpected(number.error());
             envelope.exported_at = *number;
             has_exported_at = true;

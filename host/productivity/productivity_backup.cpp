@@ -9,12 +9,16 @@ std::filesystem::path backup_file_path(const std::filesystem::path& data_folder)
 }
 
 std::expected<BackupValidation, std::string> export_backup(const std::filesystem::path& data_folder,
-                                                           const SnapshotEnvelope& envelope, BackupFileSteps& steps) {
+                                                           const SnapshotEnvelope& envelope, files::FileSteps& steps) {
     BackupValidation validation = validate_envelope(envelope);
     if (!validation.valid) return validation;
-    if (auto written = replace_file_durably(backup_file_path(data_folder), encode_envelope(envelope), steps);
+    if (auto created = steps.create_folder(data_folder); !created) {
+        return std::unexpected(files::os_error_text(created.error()));
+    }
+    if (auto written = files::replace_file(backup_file_path(data_folder), encode_envelope(envelope),
+                                           files::Access::standard, steps);
         !written) {
-        return std::unexpected(written.error());
+        return std::unexpected(files::os_error_text(written.error().error));
     }
     return validation;
 }
@@ -28,8 +32,8 @@ std::expected<BackupImportResult, std::string> import_backup(const std::filesyst
         return BackupImportResult{.validation = missing_backup_validation(), .snapshot = std::nullopt};
     }
 
-    auto text = read_utf8_file(file);
-    if (!text) return std::unexpected(text.error());
+    auto text = files::read_text_file(file, files::kNoSizeCap);
+    if (!text) return std::unexpected(text.error().text());
     auto envelope = parse_envelope_text(*text);
     if (!envelope) return std::unexpected(envelope.error());
 

@@ -258,24 +258,23 @@ TEST_F(BackupCommandsTest, import_requires_the_apply_flag) {
 }
 
 // Fails one chosen step the way a full disk or a crash between steps would.
-class FailingSteps : public BackupFileSteps {
+class FailingSteps : public files::FileSteps {
 public:
     enum class Step { write, rename };
     explicit FailingSteps(Step step) : m_step(step) {}
 
-    std::expected<void, std::string> write_synced(const std::filesystem::path& file,
-                                                  std::string_view content) override {
+    PlatformResult<void> write_synced(const std::filesystem::path& file, std::string_view content,
+                                      files::Access access) override {
         if (m_step == Step::write) {
             // Leave a half-written temporary file behind, as an interrupted write would.
-            static_cast<void>(BackupFileSteps::write_synced(file, content.substr(0, content.size() / 2)));
-            return std::unexpected(std::string("No space left on device (os error 28)"));
+            static_cast<void>(FileSteps::write_synced(file, content.substr(0, content.size() / 2), access));
+            return platform_failure(28, "No space left on device");
         }
-        return BackupFileSteps::write_synced(file, content);
+        return FileSteps::write_synced(file, content, access);
     }
-    std::expected<void, std::string> rename(const std::filesystem::path& from,
-                                            const std::filesystem::path& to) override {
-        if (m_step == Step::rename) return std::unexpected(std::string("Input/output error (os error 5)"));
-        return BackupFileSteps::rename(from, to);
+    PlatformResult<void> rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
+        if (m_step == Step::rename) return platform_failure(5, "Input/output error");
+        return FileSteps::rename(from, to);
     }
 
 private:
@@ -292,6 +291,8 @@ TEST_F(BackupCommandsTest, a_failed_export_keeps_the_previous_backup_readable) {
         FailingSteps steps(step);
         auto result = export_backup(m_data_folder, *envelope, steps);
         ASSERT_FALSE(result.has_value());
+        EXPECT_EQ(result.error(), step == FailingSteps::Step::write ? "No space left on device (os error 28)"
+                                                                    : "Input/output error (os error 5)");
         EXPECT_EQ(read_text(backup()), previous);
         EXPECT_FALSE(std::filesystem::exists(backup().string() + ".tmp"));
     }
@@ -307,13 +308,6 @@ TEST_F(BackupCommandsTest, export_fails_with_the_system_text_when_the_folder_can
     auto result = export_snapshot(envelope_json(1, empty_state()));
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error(), "Not a directory (os error 20)");
-}
-
-TEST(Utf8Check, follows_the_encoding_rules) {
-    EXPECT_TRUE(is_valid_utf8("plain ü € 𝄞"));
-    for (const char* bad : {"\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xe2\x82", "\x80"}) {
-        EXPECT_FALSE(is_valid_utf8(bad)) << bad;
-    }
 }
 
 }  // namespace

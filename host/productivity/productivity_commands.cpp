@@ -32,8 +32,7 @@ CommandResult validate_productivity_snapshot(CommandContext&, const CommandArgs&
 CommandResult export_productivity_backup(CommandContext& context, const CommandArgs& args) {
     auto envelope = snapshot_argument(args);
     if (!envelope) return std::unexpected(envelope.error());
-    BackupFileSteps system_steps;
-    auto validation = export_backup(context.data_folder, *envelope, system_steps);
+    auto validation = export_backup(context.data_folder, *envelope, files::system_file_steps());
     if (!validation) return std::unexpected(validation.error());
     return validation_to_json(*validation);
 }

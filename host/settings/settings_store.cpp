@@ -3,12 +3,10 @@
 #include <cstdio>
 #include <system_error>
 
-#include "settings/file_steps.hpp"
+#include "platform/durable_file.hpp"
 #include "settings/settings_text_reader.hpp"
 
 namespace torvel {
-
-namespace files = settings_files;
 
 void write_to_standard_error(std::string_view line) {
     std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
@@ -24,8 +22,8 @@ std::expected<AppSettings, std::string> load_settings_file(const std::filesystem
     std::error_code query_error;
     if (!std::filesystem::exists(file, query_error) || query_error) return AppSettings{};
 
-    auto text = files::read_text_file(file);
-    if (!text) return std::unexpected(text.error());
+    auto text = files::read_text_file(file, files::kNoSizeCap);
+    if (!text) return std::unexpected(text.error().text());
 
     auto settings = read_settings_text(*text);
     if (settings) return *settings;
@@ -41,21 +39,13 @@ std::expected<AppSettings, std::string> load_settings_file(const std::filesystem
 
 std::expected<void, std::string> save_settings_file(const std::filesystem::path& data_folder,
                                                     const AppSettings& settings) {
-    std::error_code folder_error;
-    std::filesystem::create_directories(data_folder, folder_error);
-    if (folder_error) return std::unexpected(files::os_error_text(folder_error.value()));
-
-    const std::filesystem::path file = settings_file_path(data_folder);
-    const std::filesystem::path temporary = data_folder / kSettingsTempFileName;
-    if (auto written = files::write_file_synced(temporary, settings_file_text(settings)); !written) {
-        return written;
+    if (auto created = files::create_folder(data_folder); !created) {
+        return std::unexpected(files::os_error_text(created.error()));
     }
-    if (auto renamed = files::rename_file(temporary, file); !renamed) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        return renamed;
+    if (auto replaced = files::replace_file(settings_file_path(data_folder), settings_file_text(settings));
+        !replaced) {
+        return std::unexpected(files::os_error_text(replaced.error().error));
     }
-    files::sync_folder(data_folder);
     return {};
 }
 

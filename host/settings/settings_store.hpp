@@ -11,7 +11,6 @@
 namespace torvel {
 
 inline constexpr const char* kSettingsFileName = "settings.json";
-inline constexpr const char* kSettingsTempFileName = "settings.json.tmp";
 inline constexpr const char* kSettingsCorruptFileName = "settings.json.corrupt";
 
 // Where host diagnostic lines go; the application writes them to standard error.

@@ -6,7 +6,7 @@
 #include "platform/audio_port.hpp"
 #include "system/level_rounding.hpp"
 #include "system/port_steps.hpp"
-#include "system/unicode_text.hpp"
+#include "core/unicode_text.hpp"
 
 namespace torvel::system {
 namespace {
@@ -69,7 +69,7 @@ ServiceResult<std::string> device_name(AudioDevice& device) {
     if (!id) {
         return std::unexpected(id.error());
     }
-    return "Audio Device " + last_scalar_values(*id, kIdSuffixLength);
+    return "Audio Device " + std::string(last_chars(*id, kIdSuffixLength));
 }
 
 }  // namespace

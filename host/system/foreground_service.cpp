@@ -1,7 +1,7 @@
 #include "system/foreground_service.hpp"
 
 #include "platform/foreground_port.hpp"
-#include "system/unicode_text.hpp"
+#include "core/unicode_text.hpp"
 
 namespace torvel::system {
 
@@ -15,8 +15,8 @@ ForegroundApp get_foreground_app(ForegroundPort* port) {
     }
     ForegroundApp app;
     app.available = true;
-    app.title = first_scalar_values(replace_invalid_utf8(port->window_title(*window)), kMaxForegroundTitleLength);
-    if (const std::uint32_t process_id = port->window_process_id(*window); process_id != 0) {
+    app.title = std::string(first_chars(repair_utf8(window->title), kMaxForegroundTitleLength));
+    if (const std::uint32_t process_id = window->process_id; process_id != 0) {
         if (auto path = port->process_image_path(process_id)) {
             const auto separator = path->find_last_of("\\/");
             app.process_name = separator == std::string::npos ? *path : path->substr(separator + 1);

@@ -5,8 +5,6 @@
 #include <cmath>
 #include <limits>
 
-#include "system/unicode_text.hpp"
-
 namespace torvel::system {
 namespace {
 
@@ -40,30 +38,6 @@ TEST(LevelRounding, turns_volume_scalars_into_percentages) {
 TEST(LevelRounding, every_whole_level_survives_the_round_trip_through_a_scalar) {
     for (std::uint32_t level = 0; level <= 100; ++level) {
         EXPECT_EQ(percent_from_scalar(static_cast<float>(level) / 100.0f), level);
-    }
-}
-
-TEST(UnicodeText, cuts_and_repairs_by_scalar_value) {
-    // "é" is two bytes, "😀" four: cutting by bytes would split them.
-    EXPECT_EQ(first_scalar_values("aé😀b", 3), "aé😀");
-    EXPECT_EQ(first_scalar_values("aé", 5), "aé");
-    EXPECT_EQ(first_scalar_values("abc", 0), "");
-    EXPECT_EQ(last_scalar_values("{0.0.0}.{abcdé😀xyz}", 8), "cdé😀xyz}");
-    EXPECT_EQ(last_scalar_values("short", 8), "short");
-
-    const struct {
-        std::string input;
-        std::string expected;
-    } repairs[] = {
-        {"plain", "plain"},
-        {"a\xFF" "b", "a\xEF\xBF\xBD" "b"},          // stray byte
-        {"\xC3", "\xEF\xBF\xBD"},                      // cut sequence at the end
-        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // encoded surrogate
-        {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},      // overlong slash
-        {"é😀", "é😀"},
-    };
-    for (const auto& r : repairs) {
-        EXPECT_EQ(replace_invalid_utf8(r.input), r.expected);
     }
 }
 

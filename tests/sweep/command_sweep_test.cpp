@@ -3,7 +3,6 @@
 // left out, on the simulated platform. Each call must fail with the exact
 // invalid-argument text and leave the simulated world, the data folder and
 // the page's events exactly as they were.
-#include <glib.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -22,6 +21,7 @@
 #include "platform/sim/sim_brightness.hpp"
 #include "platform/sim/sim_http.hpp"
 #include "platform/sim/sim_launcher.hpp"
+#include "platform/sim/sim_main_loop.hpp"
 #include "platform/sim/sim_media.hpp"
 #include "platform/sim/sim_notifications.hpp"
 #include "platform/sim/sim_window.hpp"
@@ -245,7 +245,7 @@ protected:
         m_bridge->invoke(name, std::move(args), [&answer](CommandResult result) { answer = std::move(result); });
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!answer && std::chrono::steady_clock::now() < deadline) {
-            if (!g_main_context_iteration(nullptr, FALSE)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (!m_main_loop.run_pending()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return answer.value_or(std::unexpected(std::string("no answer within 10 s")));
     }
@@ -298,7 +298,8 @@ protected:
         EXPECT_EQ(world_state(), before);
     }
 
-    Runtime m_runtime{4};
+    sim::SimMainLoop m_main_loop;
+    Runtime m_runtime{m_main_loop, 4};
     std::shared_ptr<sim::SimWorld> m_world;
     Platform m_platform;
     RecordingEvents m_events;

@@ -3,7 +3,7 @@
 // test commands, so tests/window/run.sh can see the bridge work both ways.
 #include <cstdio>
 
-#include "core/app/startup.hpp"
+#include "app/linux/startup.hpp"
 #include "core/placement_commands.hpp"
 
 namespace torvel {

@@ -1,15 +1,13 @@
 #include "platform/linux/autostart_xdg.hpp"
 
-#include <fcntl.h>
 #include <glib.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <system_error>
+
+#include "platform/durable_file.hpp"
 
 namespace torvel::linux_platform {
 
@@ -20,12 +18,9 @@ constexpr const char* kGroup = "Desktop Entry";
 constexpr std::uint32_t kNoConfigHome = 0x80070003;  // the path was not found
 constexpr std::uint32_t kInvalidName = 0x8007007B;   // the file name or path is not valid
 
-PlatformError from_errno(int code, const std::string& what) {
-    return PlatformError{static_cast<std::uint32_t>(code), what + ": " + std::strerror(code)};
-}
-
-PlatformError from_error_code(const std::error_code& error, const std::string& what) {
-    return PlatformError{static_cast<std::uint32_t>(error.value()), what + ": " + error.message()};
+// The system's error in the port's words: "Cannot read {path}: {reason}".
+PlatformError described(const PlatformError& error, const std::string& what) {
+    return PlatformError{error.code, what + ": " + error.message};
 }
 
 // The Exec value for a program path with no arguments. A path holding a
@@ -93,62 +88,11 @@ bool entry_is_on(const std::string& text) {
 }
 
 // The whole file; nothing when it does not exist.
-PlatformResult<std::optional<std::string>> read_file(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        const int code = errno;
-        if (code == ENOENT) return std::optional<std::string>();
-        return std::unexpected(from_errno(code, "Cannot read " + path.string()));
-    }
-    std::string text;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count == 0) break;
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            const int code = errno;
-            ::close(fd);
-            return std::unexpected(from_errno(code, "Cannot read " + path.string()));
-        }
-        text.append(buffer, static_cast<std::size_t>(count));
-    }
-    ::close(fd);
-    return std::optional<std::string>(std::move(text));
-}
-
-// Writes the file beside its place and moves it over, so a session starting
-// meanwhile never reads half an entry.
-PlatformResult<void> replace_file(const std::filesystem::path& path, const std::string& text) {
-    const std::string partial = path.string() + ".tmp";
-    const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        const int code = errno;
-        return std::unexpected(from_errno(code, "Cannot write " + partial));
-    }
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t count = ::write(fd, text.data() + written, text.size() - written);
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            const int code = errno;
-            ::close(fd);
-            ::unlink(partial.c_str());
-            return std::unexpected(from_errno(code, "Cannot write " + partial));
-        }
-        written += static_cast<std::size_t>(count);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        const int code = errno;
-        ::unlink(partial.c_str());
-        return std::unexpected(from_errno(code, "Cannot write " + partial));
-    }
-    if (::rename(partial.c_str(), path.c_str()) != 0) {
-        const int code = errno;
-        ::unlink(partial.c_str());
-        return std::unexpected(from_errno(code, "Cannot write " + path.string()));
-    }
-    return {};
+PlatformResult<std::optional<std::string>> read_entry(const std::filesystem::path& path) {
+    auto text = files::read_file(path, files::kNoSizeCap);
+    if (text) return std::optional<std::string>(std::move(*text));
+    if (text.error().kind == files::ReadFailure::Kind::missing) return std::optional<std::string>();
+    return std::unexpected(described(text.error().error, "Cannot read " + path.string()));
 }
 
 class XdgAutostart final : public AutostartPort {
@@ -159,7 +103,7 @@ public:
     PlatformResult<bool> is_enabled() override {
         auto entry = entry_path();
         if (!entry) return std::unexpected(entry.error());
-        auto text = read_file(*entry);
+        auto text = read_entry(*entry);
         if (!text) return std::unexpected(text.error());
         return text->has_value() && entry_is_on(**text);
     }
@@ -169,18 +113,23 @@ public:
         if (!entry) return std::unexpected(entry.error());
         auto text = entry_text(m_executable);
         if (!text) return std::unexpected(text.error());
-        std::error_code error;
-        std::filesystem::create_directories(entry->parent_path(), error);
-        if (error) return std::unexpected(from_error_code(error, "Cannot create " + entry->parent_path().string()));
-        return replace_file(*entry, *text);
+        if (auto created = files::create_folder(entry->parent_path()); !created) {
+            return std::unexpected(described(created.error(), "Cannot create " + entry->parent_path().string()));
+        }
+        // Written beside its place and moved over, so a session starting
+        // meanwhile never reads half an entry.
+        if (auto replaced = files::replace_file(*entry, *text); !replaced) {
+            return std::unexpected(described(replaced.error().error, "Cannot write " + replaced.error().file.string()));
+        }
+        return {};
     }
 
     PlatformResult<void> disable() override {
         auto entry = entry_path();
         if (!entry) return std::unexpected(entry.error());
-        std::error_code error;
-        std::filesystem::remove(*entry, error);
-        if (error) return std::unexpected(from_error_code(error, "Cannot remove " + entry->string()));
+        if (auto removed = files::remove_file(*entry); !removed) {
+            return std::unexpected(described(removed.error(), "Cannot remove " + entry->string()));
+        }
         return {};
     }
 

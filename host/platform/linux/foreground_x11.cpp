@@ -15,23 +15,10 @@ namespace {
 
 class X11ForegroundPort : public ForegroundPort {
 public:
-    std::optional<std::uint64_t> foreground_window() override {
+    std::optional<FocusedWindow> foreground_window() override {
         auto active = query_active_window();
         if (!active || !*active) return std::nullopt;
-        const std::uint64_t id = (*active)->id;
-        t_last = std::move(**active);
-        return id;
-    }
-
-    // The window was read a moment ago by foreground_window() on this same
-    // thread (a command runs on one thread); its facts are kept per thread so
-    // the title and process match it even while other commands run.
-    std::string window_title(std::uint64_t window) override {
-        return t_last && t_last->id == window ? t_last->title : std::string{};
-    }
-
-    std::uint32_t window_process_id(std::uint64_t window) override {
-        return t_last && t_last->id == window ? t_last->pid.value_or(0) : 0;
+        return FocusedWindow{std::move((*active)->title), (*active)->pid.value_or(0)};
     }
 
     PlatformResult<std::string> process_image_path(std::uint32_t process_id) override {
@@ -45,12 +32,7 @@ public:
         if (path.ends_with(kDeleted)) path.resize(path.size() - kDeleted.size());
         return path;
     }
-
-private:
-    static thread_local std::optional<X11ActiveWindow> t_last;
 };
-
-thread_local std::optional<X11ActiveWindow> X11ForegroundPort::t_last;
 
 }  // namespace
 

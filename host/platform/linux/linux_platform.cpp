@@ -1,20 +1,18 @@
 #include "platform/linux/linux_platform.hpp"
 
-// Each facility's Linux port is created here, one line each.
-#include "platform/linux/http_curl.hpp"
-#include "platform/linux/key_protection_secret_service.hpp"
+#include "platform/linux/album_art_uri.hpp"
 #include "platform/linux/audio_pulse.hpp"
+#include "platform/linux/autostart_xdg.hpp"
 #include "platform/linux/brightness_sysfs.hpp"
 #include "platform/linux/foreground_x11.hpp"
+#include "platform/linux/http_curl.hpp"
+#include "platform/linux/key_protection_secret_service.hpp"
+#include "platform/linux/launcher_gio.hpp"
+#include "platform/linux/media_mpris.hpp"
+#include "platform/linux/notifications_monitor.hpp"
 #include "platform/linux/power_sysfs.hpp"
 #include "platform/linux/system_info_proc.hpp"
-#include "platform/linux/media_mpris.hpp"
-#include "platform/linux/album_art_uri.hpp"
-#include "platform/linux/notifications_monitor.hpp"
-#include "platform/linux/launcher_gio.hpp"
 #include "platform/linux/tray_appindicator.hpp"
-#include "platform/linux/autostart_xdg.hpp"
-// TORVEL-LINUX-INCLUDES
 
 namespace torvel::linux_platform {
 
@@ -34,7 +32,6 @@ Platform make_linux_platform() {
     platform.launcher = make_linux_launcher_port();
     platform.tray = make_linux_tray_port();
     platform.autostart = make_linux_autostart_port();
-    // TORVEL-LINUX-PORTS
     return platform;
 }
 

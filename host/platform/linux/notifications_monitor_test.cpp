@@ -21,25 +21,12 @@
 #include "notifications/notifications_commands.hpp"
 #include "platform/linux/launcher_gio.hpp"
 #include "platform/platform.hpp"
+#include "platform/sim/sim_host_fixture.hpp"
 
 namespace torvel::linux_platform {
 namespace {
 
-class RecordedEvents final : public EventSink {
-public:
-    void emit(std::string_view name, const Json& payload) override {
-        std::lock_guard lock(m_mutex);
-        m_events.emplace_back(std::string(name), payload);
-    }
-    std::vector<std::pair<std::string, Json>> events() const {
-        std::lock_guard lock(m_mutex);
-        return m_events;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    std::vector<std::pair<std::string, Json>> m_events;
-};
+using RecordedEvents = testing::RecordingEvents;
 
 template <typename Condition>
 bool eventually(Condition&& condition, std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) {

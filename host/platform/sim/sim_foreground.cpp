@@ -1,30 +1,15 @@
 #include "platform/sim/sim_foreground.hpp"
 
 namespace torvel::sim {
-namespace {
-
-constexpr std::uint64_t kWindowHandle = 0x10010;
-
-}  // namespace
 
 SimForeground::SimForeground(SimFaults& faults)
     : m_faults(faults), m_window(SimForegroundWindow{"Untitled - Notes", 4242, "/usr/bin/notes"}) {}
 
-std::optional<std::uint64_t> SimForeground::foreground_window() {
+std::optional<FocusedWindow> SimForeground::foreground_window() {
     if (m_faults.check("foreground.window")) return std::nullopt;
     std::lock_guard lock(m_mutex);
     if (!m_window) return std::nullopt;
-    return kWindowHandle;
-}
-
-std::string SimForeground::window_title(std::uint64_t) {
-    std::lock_guard lock(m_mutex);
-    return m_window ? m_window->title : std::string{};
-}
-
-std::uint32_t SimForeground::window_process_id(std::uint64_t) {
-    std::lock_guard lock(m_mutex);
-    return m_window ? m_window->process_id : 0;
+    return FocusedWindow{m_window->title, m_window->process_id};
 }
 
 PlatformResult<std::string> SimForeground::process_image_path(std::uint32_t process_id) {

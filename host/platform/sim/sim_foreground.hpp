@@ -25,9 +25,7 @@ class SimForeground : public ForegroundPort {
 public:
     explicit SimForeground(SimFaults& faults);
 
-    std::optional<std::uint64_t> foreground_window() override;
-    std::string window_title(std::uint64_t window) override;
-    std::uint32_t window_process_id(std::uint64_t window) override;
+    std::optional<FocusedWindow> foreground_window() override;
     PlatformResult<std::string> process_image_path(std::uint32_t process_id) override;
 
     void set_window(std::optional<SimForegroundWindow> window);

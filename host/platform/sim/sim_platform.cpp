@@ -1,21 +1,19 @@
 #include "platform/sim/sim_world.hpp"
 
-// Each facility's simulated port is created and wired here, one line each.
-#include "platform/sim/sim_window.hpp"
-#include "platform/sim/sim_http.hpp"
-#include "platform/sim/sim_key_protection.hpp"
+#include "platform/sim/sim_album_art.hpp"
 #include "platform/sim/sim_audio.hpp"
+#include "platform/sim/sim_autostart.hpp"
 #include "platform/sim/sim_brightness.hpp"
 #include "platform/sim/sim_foreground.hpp"
+#include "platform/sim/sim_http.hpp"
+#include "platform/sim/sim_key_protection.hpp"
+#include "platform/sim/sim_launcher.hpp"
+#include "platform/sim/sim_media.hpp"
+#include "platform/sim/sim_notifications.hpp"
 #include "platform/sim/sim_power.hpp"
 #include "platform/sim/sim_system_info.hpp"
-#include "platform/sim/sim_media.hpp"
-#include "platform/sim/sim_album_art.hpp"
-#include "platform/sim/sim_notifications.hpp"
-#include "platform/sim/sim_launcher.hpp"
 #include "platform/sim/sim_tray.hpp"
-#include "platform/sim/sim_autostart.hpp"
-// TORVEL-SIM-INCLUDES
+#include "platform/sim/sim_window.hpp"
 
 namespace torvel::sim {
 
@@ -35,7 +33,6 @@ std::shared_ptr<SimWorld> make_sim_world() {
     world->launcher = std::make_shared<SimLauncher>(*world);
     world->tray = std::make_shared<SimTray>(world->faults);
     world->autostart = std::make_shared<SimAutostart>(world->faults);
-    // TORVEL-SIM-CREATE
     return world;
 }
 
@@ -56,8 +53,6 @@ Platform make_sim_platform(const std::shared_ptr<SimWorld>& world) {
     platform.launcher = world->launcher;
     platform.tray = world->tray;
     platform.autostart = world->autostart;
-    // TORVEL-SIM-PORTS
-    (void)world;
     return platform;
 }
 
@@ -79,7 +74,6 @@ void apply_scenario(SimWorld& world, const Json& scenario) {
     if (auto s = scenario.find("notifications"); s != scenario.end()) world.notifications->load(*s);
     if (auto s = scenario.find("launcher"); s != scenario.end()) world.launcher->load(*s);
     if (auto s = scenario.find("autostart"); s != scenario.end()) world.autostart->load(*s);
-    // TORVEL-SIM-SCENARIO
 }
 
 }  // namespace torvel::sim

@@ -1,13 +1,12 @@
-#include "core/app/setup_step.hpp"
+#include "app/linux/setup_step.hpp"
 
-#include "core/placement.hpp"
-// Headers of the setup parts below, one line each.
 #include <cstdio>
-#include "core/app/startup.hpp"
+
+#include "app/linux/startup.hpp"
+#include "core/placement.hpp"
 #include "core/reserved_shortcuts.hpp"
 #include "core/tray_menu.hpp"
 #include "notifications/notification_startup.hpp"
-// TORVEL-SETUP-INCLUDES
 
 namespace torvel {
 
@@ -16,11 +15,9 @@ std::expected<void, std::string> run_setup_step(SetupContext& context) {
     if (auto tray = install_tray(context.platform.tray.get(), context.events, quit_app); !tray) {
         return std::unexpected(tray.error());
     }
-    // TORVEL-SETUP-TRAY
 
     // 2. The reserved shortcut mapping lines; nothing is registered with the system.
     std::fputs(reserved_shortcut_lines().c_str(), stderr);
-    // TORVEL-SETUP-SHORTCUTS
 
     // 3. Start-up placement at the top centre of the primary monitor; every failure is ignored.
     PlacementService(context.platform.window.get()).place_at_startup();
@@ -28,7 +25,6 @@ std::expected<void, std::string> run_setup_step(SetupContext& context) {
     // 4. Notification access, and the change subscription when it is granted.
     //    Failures are logged and start-up carries on.
     start_notification_listener(context.platform, context.events);
-    // TORVEL-SETUP-NOTIFICATIONS
 
     return {};
 }

@@ -1,4 +1,4 @@
-#include "core/app/startup.hpp"
+#include "app/linux/startup.hpp"
 
 #include <gtk/gtk.h>
 #include <unistd.h>
@@ -6,10 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/app/platform_choice.hpp"
-#include "core/app/setup_step.hpp"
+#include "app/linux/platform_choice.hpp"
+#include "app/linux/setup_step.hpp"
 #include "core/bridge.hpp"
 #include "core/data_folder.hpp"
+#include "platform/linux/main_loop_glib.hpp"
 
 namespace torvel {
 
@@ -48,10 +49,8 @@ void run_app(std::span<const CommandRow> commands, linux_platform::UiAssetFinder
     if (!host) fatal(host.error());
     Platform& platform = host->platform;
     const auto data_folder = resolve_data_folder();
-    Runtime runtime;
-
-    // The autostart facility is one of the platform's ports: it exists from
-    // here on, and its commands switch the entry on and off when asked.
+    linux_platform::GlibMainLoop main_loop;
+    Runtime runtime(main_loop);
 
     auto shell = linux_platform::WindowShell::create({data_folder, find_asset}, runtime);
     if (!shell) fatal("cannot create the window: " + shell.error());

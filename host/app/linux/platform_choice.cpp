@@ -1,4 +1,4 @@
-#include "core/app/platform_choice.hpp"
+#include "app/linux/platform_choice.hpp"
 
 #include <cstdlib>
 #include <fstream>

@@ -2,15 +2,13 @@
 
 #include "core/bridge.hpp"
 #include "core/placement_commands.hpp"
-// Feature command headers, one line each (<feature>/<feature>_commands.hpp).
-#include "settings/settings_commands.hpp"
-#include "productivity/productivity_commands.hpp"
-#include "prism/prism_commands.hpp"
 #include "core/workflow_commands.hpp"
-#include "system/system_commands.hpp"
 #include "media/media_commands.hpp"
 #include "notifications/notifications_commands.hpp"
-// TORVEL-ROWS-INCLUDES
+#include "prism/prism_commands.hpp"
+#include "productivity/productivity_commands.hpp"
+#include "settings/settings_commands.hpp"
+#include "system/system_commands.hpp"
 
 namespace torvel {
 
@@ -24,7 +22,6 @@ constexpr CommandThread kWorker = CommandThread::worker;
 const CommandRow kCommandRows[] = {
     {"load_settings", kMain, load_settings},
     {"save_settings", kMain, save_settings},
-    // TORVEL-ROWS-settings
     {"position_window", kMain, position_window},
     {"resize_and_center", kMain, resize_and_center},
     {"resize_window", kMain, resize_window},
@@ -35,7 +32,6 @@ const CommandRow kCommandRows[] = {
     {"set_autostart_enabled", kMain, set_autostart_enabled},
     {"open_zentobrix_website", kMain, open_zentobrix_website},
     {"dispatch_workflow_action", kMain, dispatch_workflow_action},
-    // TORVEL-ROWS-workflows
     {"get_system_volume", kWorker, get_system_volume},
     {"set_system_volume", kWorker, set_system_volume},
     {"toggle_mute", kWorker, toggle_mute},
@@ -50,7 +46,6 @@ const CommandRow kCommandRows[] = {
     {"get_system_stats", kWorker, get_system_stats},
     {"get_foreground_app", kWorker, get_foreground_app},
     {"get_platform_capabilities", kMain, get_platform_capabilities},
-    // TORVEL-ROWS-system
     {"get_media_session", kWorker, get_media_session},
     {"get_media_timeline", kWorker, get_media_timeline},
     {"get_media_playback_info", kWorker, get_media_playback_info},
@@ -62,21 +57,17 @@ const CommandRow kCommandRows[] = {
     {"seek_media", kWorker, seek_media},
     {"pause_other_sessions", kWorker, pause_other_sessions},
     {"extract_accent_color", kWorker, extract_accent_color},
-    // TORVEL-ROWS-media
     {"check_notification_access", kWorker, check_notification_access},
     {"get_notifications", kWorker, get_notifications},
     {"dismiss_notification", kWorker, dismiss_notification},
     {"activate_notification", kWorker, activate_notification},
     {"activate_app_by_aumid", kWorker, activate_app_by_aumid},
-    // TORVEL-ROWS-notifications
     {"has_prism_api_key", kMain, has_prism_api_key},
     {"save_prism_api_key", kMain, save_prism_api_key},
     {"prism_chat", kWorker, prism_chat},
-    // TORVEL-ROWS-prism
     {"validate_productivity_snapshot", kMain, validate_productivity_snapshot},
     {"export_productivity_backup", kMain, export_productivity_backup},
     {"import_productivity_backup", kMain, import_productivity_backup},
-    // TORVEL-ROWS-productivity
 };
 
 }  // namespace

@@ -1,8 +1,8 @@
-#include "prism/unicode_text.hpp"
+#include "core/unicode_text.hpp"
 
 #include <cstdint>
 
-namespace torvel::prism {
+namespace torvel {
 
 namespace {
 
@@ -117,8 +117,23 @@ std::string_view first_chars(std::string_view text, std::size_t limit) {
     return text.substr(0, at);
 }
 
+std::string_view last_chars(std::string_view text, std::size_t limit) {
+    std::size_t at = text.size();
+    for (std::size_t count = 0; count < limit && at > 0; ++count) at = previous_start(text, at);
+    return text.substr(at);
+}
+
 std::string trim_and_cut(std::string_view text, std::size_t limit) {
     return std::string(first_chars(trim_unicode(text), limit));
+}
+
+bool is_valid_utf8(std::string_view bytes) {
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t length = valid_sequence_length(bytes, at);
+        if (length == 0) return false;
+        at += length;
+    }
+    return true;
 }
 
 std::optional<std::string> utf8_problem(std::string_view bytes) {
@@ -132,7 +147,7 @@ std::optional<std::string> utf8_problem(std::string_view bytes) {
     return std::nullopt;
 }
 
-std::string utf8_lossy(std::string_view bytes) {
+std::string repair_utf8(std::string_view bytes) {
     static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
     std::string out;
     out.reserve(bytes.size());
@@ -143,12 +158,11 @@ std::string utf8_lossy(std::string_view bytes) {
             at += length;
             continue;
         }
-        // One replacement character per maximal prefix of a valid sequence,
-        // the way common decoders count errors.
+        // One replacement character per maximal prefix of a valid sequence.
         out += kReplacement;
         at += invalid_prefix_length(bytes, at);
     }
     return out;
 }
 
-}  // namespace torvel::prism
+}  // namespace torvel

@@ -1,4 +1,4 @@
-#include "core/app/startup.hpp"
+#include "app/linux/startup.hpp"
 #include "core/bridge.hpp"
 
 // The overlay takes no command-line options; its configuration is the
