@@ -19,7 +19,7 @@ jobs="${TORVEL_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 phase="${1:-all}"
 
 asan_targets=(core_tests settings_tests system_tests media_tests notifications_tests prism_tests
-  productivity_tests devhost_tests command_sweep_tests fuzz_corpus_tests linux_tests)
+  productivity_tests devhost_tests command_sweep_tests fuzz_corpus_tests linux_tests platform_tests)
 tsan_targets=(core_tests command_sweep_tests)
 
 # Any sanitizer report ends the test with a failure; leaks count too.
