@@ -17,8 +17,8 @@ void check_answer(std::string_view content, bool allow_actions) {
     const prism::ModelAnswer answer = prism::interpret_model_content(content, allow_actions);
 
     require(!utf8_problem(answer.reply), kTarget, "the reply is not UTF-8");
-    require(prism::trim_unicode(answer.reply) == answer.reply, kTarget, "the reply is not trimmed");
-    require(answer.reply.empty() == prism::trim_unicode(content).empty(), kTarget,
+    require(trim_unicode(answer.reply) == answer.reply, kTarget, "the reply is not trimmed");
+    require(answer.reply.empty() == trim_unicode(content).empty(), kTarget,
             "a non-blank content gave an empty reply, or a blank one a reply");
     require(allow_actions || answer.actions.empty(), kTarget, "actions were proposed where none are allowed");
     require(answer.actions.size() <= prism::kActionLimit, kTarget, "more actions than the limit");
