@@ -69,8 +69,8 @@ const CommandRow kCommandRows[] = {
     {"activate_notification", kWorker, activate_notification},
     {"activate_app_by_aumid", kWorker, activate_app_by_aumid},
     // TORVEL-ROWS-notifications
-    {"has_prism_api_key", kMain, has_prism_api_key},
-    {"save_prism_api_key", kMain, save_prism_api_key},
+    {"has_prism_api_key", kWorker, has_prism_api_key},
+    {"save_prism_api_key", kWorker, save_prism_api_key},
     {"prism_chat", kWorker, prism_chat},
     // TORVEL-ROWS-prism
     {"validate_productivity_snapshot", kMain, validate_productivity_snapshot},

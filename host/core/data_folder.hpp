@@ -8,9 +8,14 @@ inline constexpr const char* kProductName = "TORVEL";
 inline constexpr const char* kProductVersion = "0.1.8";
 inline constexpr const char* kProductIdentifier = "com.torvel.app";
 
+enum class DataFolderUse { real_platform, simulated_platform };
+
 // $APPDATA/TORVEL when APPDATA is set; otherwise $XDG_CONFIG_HOME/TORVEL, then
 // $HOME/.config/TORVEL; "./TORVEL" only when none of these is known.
+// The simulated platform's key protection is only a mask, so without APPDATA
+// it keeps to a sibling folder, TORVEL-sim, and never reads or replaces the
+// real app's files (its key file above all).
 // The folder is not created here; writers create it when they first write.
-[[nodiscard]] std::filesystem::path resolve_data_folder();
+[[nodiscard]] std::filesystem::path resolve_data_folder(DataFolderUse use = DataFolderUse::real_platform);
 
 }  // namespace torvel

@@ -7,10 +7,15 @@
 namespace torvel {
 
 // The host's two kinds of thread: the main thread runs the GLib main loop
-// (GTK's in the app, a plain GMainLoop in the dev host); a fixed pool of
-// worker threads runs blocking system work.
+// (GTK's in the app, a plain GMainLoop in the dev host); a pool of worker
+// threads runs blocking system work. The pool keeps `worker_count` threads and
+// adds one whenever work arrives while all are busy (up to
+// kWorkerThreadLimit), so work never waits behind slow work; the added
+// threads end after an idle spell.
 class Runtime {
 public:
+    static constexpr std::size_t kWorkerThreadLimit = 64;
+
     explicit Runtime(std::size_t worker_count = 4);
     ~Runtime();
     Runtime(const Runtime&) = delete;
@@ -18,7 +23,7 @@ public:
 
     // Queues work onto the main loop (safe from any thread).
     void post_to_main(std::function<void()> work);
-    // Queues work onto the worker pool; several may run at once.
+    // Hands work to the worker pool; several may run at once.
     void run_on_worker(std::function<void()> work);
 
 private:

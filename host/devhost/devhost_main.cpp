@@ -14,6 +14,7 @@
 #include "devhost/recording_window.hpp"
 #include "devhost/socket_events.hpp"
 #include "notifications/notification_startup.hpp"
+#include "prism/api_key_store.hpp"
 
 using namespace torvel;
 
@@ -38,6 +39,8 @@ gboolean quit_loop(gpointer loop) {
 }  // namespace
 
 int main() {
+    // Before any thread or child process exists.
+    prism::take_api_key_variable();
     auto config = devhost::read_devhost_config(devhost::process_environment);
     if (!config) fatal(config.error());
 
@@ -50,7 +53,8 @@ int main() {
     Platform& platform = host->platform;
     if (!platform.window) platform.window = devhost::make_recording_window();
 
-    const auto data_folder = resolve_data_folder();
+    const auto data_folder =
+        resolve_data_folder(host->sim_world ? DataFolderUse::simulated_platform : DataFolderUse::real_platform);
     Runtime runtime;
     devhost::SocketEvents events(runtime);
     Bridge bridge(command_table(), CommandContext{platform, events, data_folder}, runtime);

@@ -12,8 +12,13 @@ std::expected<BackupValidation, std::string> export_backup(const std::filesystem
                                                            const SnapshotEnvelope& envelope, BackupFileSteps& steps) {
     BackupValidation validation = validate_envelope(envelope);
     if (!validation.valid) return validation;
-    if (auto written = replace_file_durably(backup_file_path(data_folder), encode_envelope(envelope), steps);
-        !written) {
+    const std::string text = encode_envelope(envelope);
+    // The import reads no more than this, so a larger file could never come back.
+    if (text.size() > kBackupTextSizeLimit) {
+        return std::unexpected("The backup would be " + std::to_string(text.size()) + " bytes, more than the " +
+                               std::to_string(kBackupTextSizeLimit) + " bytes a backup file may hold");
+    }
+    if (auto written = replace_file_durably(backup_file_path(data_folder), text, steps); !written) {
         return std::unexpected(written.error());
     }
     return validation;

@@ -47,7 +47,8 @@ void run_app(std::span<const CommandRow> commands, linux_platform::UiAssetFinder
     auto host = platform_from_environment();
     if (!host) fatal(host.error());
     Platform& platform = host->platform;
-    const auto data_folder = resolve_data_folder();
+    const auto data_folder =
+        resolve_data_folder(host->sim_world ? DataFolderUse::simulated_platform : DataFolderUse::real_platform);
     Runtime runtime;
 
     // The autostart facility is one of the platform's ports: it exists from
