@@ -1,5 +1,4 @@
-import { invokeCommand } from '../bridge';
-import type { AccentColor } from '../bridge';
+import { hostApi } from '../bridge';
 import { rgbToHex } from './appearanceState';
 
 export interface AlbumAccentInput {
@@ -47,7 +46,7 @@ export class AlbumAccentTracker {
   private async fetch(): Promise<void> {
     const request = ++this.m_request;
     try {
-      const color = await invokeCommand<AccentColor>('extract_accent_color');
+      const color = await hostApi.extractAccentColor();
       if (request !== this.m_request || this.m_disposed || color === null) return;
       this.set(rgbToHex(color));
     } catch {

@@ -41,7 +41,7 @@ describe('start-up load', () => {
   ])('migrates %s once', async (_name, stored, expected, keysLeft) => {
     for (const [key, value] of Object.entries(stored)) window.localStorage.setItem(key, value);
     const { host, file } = settingsHost({ clock: { show_seconds: false } });
-    const editor = new AppearanceEditor();
+    const editor = new AppearanceEditor(new SettingsModel());
     await editor.load();
     expect(editor.isLoaded).toBe(true);
     expect(editor.saved).toEqual({ ...defaultAppearance(), ...(expected ?? {}) });
@@ -61,7 +61,7 @@ describe('start-up load', () => {
         throw 'No space left on device (os error 28)';
       },
     });
-    const editor = new AppearanceEditor();
+    const editor = new AppearanceEditor(new SettingsModel());
     await editor.load();
     expect(editor.isLoaded).toBe(true);
     expect(editor.saved).toEqual({ ...defaultAppearance(), opacity: 60 });
@@ -73,7 +73,7 @@ describe('start-up load', () => {
 describe('editing', () => {
   it('saves the draft into the re-read record and shows it at once', async () => {
     const { file } = settingsHost({ timer: { last_custom_minutes: 50 } });
-    const editor = new AppearanceEditor();
+    const editor = new AppearanceEditor(new SettingsModel());
     await editor.load();
     editor.updateDraft({ opacity: 40 });
     expect(editor.isEditing).toBe(false);
@@ -93,7 +93,7 @@ describe('editing', () => {
     const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
     vi.spyOn(console, 'error').mockImplementation(() => undefined);
     const { host } = settingsHost({ appearance: { opacity: 80 } });
-    const editor = new AppearanceEditor();
+    const editor = new AppearanceEditor(new SettingsModel());
     await editor.load();
     host.setHandler('save_settings', () => {
       throw 'Read-only file system (os error 30)';
@@ -113,11 +113,11 @@ describe('editing', () => {
     expect(warn).toHaveBeenLastCalledWith('[useAppearance] Failed to reset appearance', 'Read-only file system (os error 30)');
   });
 
-  it('keeps the settings model on the stored look so a later update does not write the old one back', async () => {
+  it('stores through the settings model, so a later update does not write the old look back', async () => {
     const { file } = settingsHost();
     const settings = new SettingsModel();
     await settings.load();
-    const editor = new AppearanceEditor({ onStored: (group) => settings.adoptAppearance(group) });
+    const editor = new AppearanceEditor(settings);
     await editor.load();
     editor.startEditing();
     editor.updateDraft({ accentColor: '#22C55E' });
@@ -169,7 +169,8 @@ describe('useAppearance', () => {
   it('loads once and resolves the look with the album accent', async () => {
     const { host } = settingsHost({ appearance: { opacity: 30, brand_name: 'Night Owl' } });
     host.setHandler('extract_accent_color', () => ({ r: 255, g: 0, b: 0 }));
-    const { result } = renderHook(() => useAppearance({ media: { title: 'Song', artist: 'Band' } }));
+    const settings = new SettingsModel();
+    const { result } = renderHook(() => useAppearance({ settings, media: { title: 'Song', artist: 'Band' } }));
     await act(async () => {
       await vi.runAllTimersAsync();
     });

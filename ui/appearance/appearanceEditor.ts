@@ -1,14 +1,8 @@
-import { createLogger, invokeCommand, readStorage, removeStorage } from '../bridge';
+import { createLogger, readStorage, removeStorage } from '../bridge';
 import {
-  type AppSettings,
   type AppearanceSettingsData,
-  type ThemePreset,
-  defaultSettings,
-  mergeSettings,
-  serializeSettingsWrite,
-} from '../settings';
-import {
   type AppearanceState,
+  type ThemePreset,
   appearanceFromSettings,
   appearanceToSettings,
   applyThemePreset,
@@ -20,9 +14,22 @@ const log = createLogger('useAppearance');
 export const LEGACY_APPEARANCE_KEY = 'torvel-appearance';
 export const LEGACY_PILL_MODE_KEY = 'torvel-pill-mode';
 
-export interface AppearanceEditorOptions {
-  /** Called with the appearance group each time one was written to the settings file. */
-  onStored?: (group: AppearanceSettingsData) => void;
+/**
+ * Told the file's appearance group (undefined when the file had none) and whether a host answered at all;
+ * answers the group to write, or null to write nothing.
+ */
+export type AppearanceGroupChange = (
+  stored: AppearanceSettingsData | undefined,
+  hasHost: boolean,
+) => AppearanceSettingsData | null;
+
+/** The owner of the settings file, as the editor uses it (the settings model). */
+export interface AppearanceFile {
+  /**
+   * Reads the file, passes its appearance group to `change` and writes the group it answers into the
+   * record as read, in the file's write order. Answers whether it wrote; rejects when reading or writing fails.
+   */
+  changeAppearance(change: AppearanceGroupChange): Promise<boolean>;
 }
 
 interface LegacyAppearance {
@@ -78,11 +85,8 @@ export class AppearanceEditor {
   private m_disposed = false;
   private m_loadStarted = false;
   private m_listeners = new Set<() => void>();
-  private readonly m_onStored: (group: AppearanceSettingsData) => void;
 
-  constructor(options: AppearanceEditorOptions = {}) {
-    this.m_onStored = options.onStored ?? (() => undefined);
-  }
+  constructor(private readonly m_file: AppearanceFile) {}
 
   get active(): AppearanceState {
     return this.m_draft ?? this.m_saved;
@@ -110,32 +114,31 @@ export class AppearanceEditor {
   /** The start-up load, with the one-time move of an old stored look into the settings file. */
   async load(): Promise<void> {
     const legacy = readLegacyAppearance();
+    let migrated: AppearanceState | null = null;
     try {
-      await serializeSettingsWrite(async () => {
-        const answer = await invokeCommand<AppSettings>('load_settings');
-        const built = appearanceFromSettings(answer?.appearance);
-        if (this.m_disposed) return;
+      const wrote = await this.m_file.changeAppearance((stored, hasHost) => {
+        const built = appearanceFromSettings(stored);
+        if (this.m_disposed) return null;
         if (!legacy) {
           this.setSaved(built);
-          return;
+          return null;
         }
-        const migrated = { ...built, ...legacy.fields };
-        if (answer === null) {
+        const moved = { ...built, ...legacy.fields };
+        if (!hasHost) {
           // No host to keep it: show the old look for now and leave it stored.
-          this.setSaved(migrated);
-          return;
+          this.setSaved(moved);
+          return null;
         }
-        // The file's look shows even if moving the old one fails below.
+        // The file's look shows even if moving the old one fails.
         this.setSaved(built);
-        const group = appearanceToSettings(migrated);
-        const record = mergeSettings(answer ?? defaultSettings(), { appearance: group });
-        await invokeCommand('save_settings', { settings: record });
+        migrated = moved;
+        return appearanceToSettings(moved);
+      });
+      if (wrote && legacy && migrated) {
         // The old keys go only once their content is safely in the file.
         for (const key of legacy.keys) removeStorage(key);
-        if (this.m_disposed) return;
-        this.setSaved(migrated);
-        this.m_onStored(group);
-      });
+        if (!this.m_disposed) this.setSaved(migrated);
+      }
     } catch (error) {
       log.warn('Failed to load appearance settings', error);
     }
@@ -221,15 +224,10 @@ export class AppearanceEditor {
     this.m_disposed = true;
   }
 
-  // Re-reads the file so that the other groups are written back as they are now.
+  // The owner re-reads the file so that the other groups are written back as they are now.
   private async store(appearance: AppearanceState): Promise<void> {
     const group = appearanceToSettings(appearance);
-    await serializeSettingsWrite(async () => {
-      const current = await invokeCommand<AppSettings>('load_settings');
-      if (current === null) return;
-      await invokeCommand('save_settings', { settings: mergeSettings(current, { appearance: group }) });
-      this.m_onStored(group);
-    });
+    await this.m_file.changeAppearance((_stored, hasHost) => (hasHost ? group : null));
   }
 
   private setSaved(appearance: AppearanceState): void {

@@ -1,4 +1,16 @@
-import type { AppearanceSettingsData, PillMode, ThemePreset } from '../settings';
+export type PillMode = 'island' | 'notch';
+export type ThemePreset = 'torvel' | 'zentobrix';
+
+/** The appearance group of the settings file, field names as in the file. */
+export interface AppearanceSettingsData {
+  mode: string;
+  opacity: number;
+  accent_color: string;
+  use_album_accent: boolean;
+  theme_preset: string;
+  brand_name: string;
+  logo_data_url: string;
+}
 
 /** The look of the pill as the UI works with it; stored as the settings' appearance group. */
 export interface AppearanceState {

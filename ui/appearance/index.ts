@@ -2,6 +2,8 @@
 //
 // For the pill shell:
 //   const look = useAppearance({ settings: settingsHandle.model, media });
+//   The settings model owns the settings file; the editor keeps only a draft and
+//   stores the appearance group through the model (AppearanceFile).
 //   look.resolved → { mode, themePreset, opacity, logoDataUrl, brandDisplayName,
 //     brandInitials, effectiveAccent, tokens: ThemeTokens } (fits PillAppearance);
 //   themeCssProperties(look.resolved) → the CSS custom properties for the pill
@@ -37,7 +39,10 @@ export {
   effectiveAccent,
   hexToRgba,
   rgbToHex,
+  type AppearanceSettingsData,
   type AppearanceState,
+  type PillMode,
+  type ThemePreset,
   type ThemePresetInfo,
 } from './appearanceState';
 export {
@@ -76,7 +81,8 @@ export {
   AppearanceEditor,
   LEGACY_APPEARANCE_KEY,
   LEGACY_PILL_MODE_KEY,
-  type AppearanceEditorOptions,
+  type AppearanceFile,
+  type AppearanceGroupChange,
 } from './appearanceEditor';
 export { AlbumAccentTracker, type AlbumAccentInput } from './albumAccent';
 export {

@@ -1,6 +1,5 @@
 import type { CSSProperties } from 'react';
-import type { PillMode, ThemePreset } from '../settings';
-import { type AppearanceState, brandDisplayName, brandInitials, effectiveAccent, hexToRgba } from './appearanceState';
+import { type AppearanceState, type PillMode, type ThemePreset, brandDisplayName, brandInitials, effectiveAccent, hexToRgba } from './appearanceState';
 import { type ThemeTokens, computeThemeTokens } from './themeTokens';
 
 /** Everything a view needs to draw the active look, already worked out. */

@@ -1,9 +1,8 @@
 import { useCallback, useEffect, useMemo, useRef, useState, useSyncExternalStore } from 'react';
 import { onReducedMotionChange, prefersReducedMotion } from '../bridge';
-import type { SettingsModel, ThemePreset } from '../settings';
 import { type AlbumAccentInput, AlbumAccentTracker } from './albumAccent';
-import { AppearanceEditor } from './appearanceEditor';
-import type { AppearanceState } from './appearanceState';
+import { AppearanceEditor, type AppearanceFile } from './appearanceEditor';
+import type { AppearanceState, ThemePreset } from './appearanceState';
 import { type ResolvedAppearance, resolveAppearance } from './resolvedAppearance';
 import { reducedMotionFlag } from './motion';
 
@@ -27,20 +26,20 @@ export interface AppearanceHandle {
 }
 
 export interface UseAppearanceOptions {
-  /** The shell's settings model, whose appearance group then follows every stored look. */
-  settings?: SettingsModel | null;
+  /** The owner of the settings file (the shell's settings model), through which every look is stored. */
+  settings: AppearanceFile;
   /** The current media, for the album accent. */
   media?: AlbumAccentInput['media'];
 }
 
 /** The shell's appearance: loaded once on mount, with the album accent and the resolved look. */
-export function useAppearance(options: UseAppearanceOptions = {}): AppearanceHandle {
-  const { settings = null, media = null } = options;
-  // The editor outlives a change of the settings model object; it reads the current one.
-  const settingsRef = useRef<SettingsModel | null>(settings);
+export function useAppearance(options: UseAppearanceOptions): AppearanceHandle {
+  const { settings, media = null } = options;
+  // The editor outlives a change of the settings model object; it uses the current one.
+  const settingsRef = useRef<AppearanceFile>(settings);
   settingsRef.current = settings;
   const [editor] = useState(
-    () => new AppearanceEditor({ onStored: (group) => settingsRef.current?.adoptAppearance(group) }),
+    () => new AppearanceEditor({ changeAppearance: (change) => settingsRef.current.changeAppearance(change) }),
   );
 
   const subscribe = useCallback((listener: () => void) => editor.subscribe(listener), [editor]);

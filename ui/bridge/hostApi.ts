@@ -3,19 +3,47 @@ import type {
   AudioDevice,
   AudioSession,
   BatteryInfo,
+  AccentColor,
   BrightnessInfo,
+  ForegroundApp,
   MediaPlaybackInfo,
   MediaSessionInfo,
   MediaTimeline,
   NotificationInfo,
   PlatformCapabilities,
+  SystemStats,
   SystemVolume,
 } from './hostTypes';
-import { invokeCommand } from './invoke';
+import { invokeCommand, type InvokeOptions } from './invoke';
 
-// One method per host command that the features share; each goes through the
-// command client with default options and answers null when no host is attached.
+// One method per host command; the UI calls the host only through these, so a
+// command's name and arguments are written once. Each goes through the command
+// client (default options unless a method takes them) and answers null when no
+// host is attached. Records that a feature owns (the settings file, Prism's
+// chat, the productivity backup) are typed by that feature through `T`.
 export interface HostApi {
+  // The window.
+  resizeAndCenter(width: number, height: number): Promise<null>;
+  setClickThrough(ignore: boolean): Promise<null>;
+  positionWindow(): Promise<null>;
+  isForegroundFullscreen(): Promise<boolean | null>;
+  getForegroundApp(): Promise<ForegroundApp | null>;
+  // Settings and start-up.
+  loadSettings<T>(): Promise<T | null>;
+  saveSettings(settings: unknown): Promise<null>;
+  setAutostartEnabled(enabled: boolean): Promise<null>;
+  checkAutostartEnabled(): Promise<boolean | null>;
+  openZentobrixWebsite(): Promise<null>;
+  extractAccentColor(): Promise<AccentColor | null>;
+  getSystemStats(): Promise<SystemStats | null>;
+  // Prism.
+  hasPrismApiKey(): Promise<boolean | null>;
+  savePrismApiKey(apiKey: string): Promise<boolean | null>;
+  prismChat<T>(request: unknown, options?: InvokeOptions): Promise<T | null>;
+  // Productivity backup.
+  exportProductivityBackup<T>(snapshot: unknown): Promise<T | null>;
+  importProductivityBackup<T>(apply: boolean): Promise<T | null>;
+  // Media, notifications, sound, display, power and workflow actions.
   getCapabilities(): Promise<PlatformCapabilities>;
   getMediaSession(): Promise<MediaSessionInfo | null>;
   getMediaTimeline(): Promise<MediaTimeline | null>;
@@ -51,6 +79,23 @@ const nothing = async (cmd: string, args: Record<string, unknown> = {}): Promise
 };
 
 export const hostApi: HostApi = {
+  resizeAndCenter: (width, height) => nothing('resize_and_center', { width, height }),
+  setClickThrough: (ignore) => nothing('set_click_through', { ignore }),
+  positionWindow: () => nothing('position_window'),
+  isForegroundFullscreen: () => invokeCommand<boolean>('is_foreground_fullscreen'),
+  getForegroundApp: () => invokeCommand<ForegroundApp>('get_foreground_app'),
+  loadSettings: <T>() => invokeCommand<T>('load_settings'),
+  saveSettings: (settings) => nothing('save_settings', { settings }),
+  setAutostartEnabled: (enabled) => nothing('set_autostart_enabled', { enabled }),
+  checkAutostartEnabled: () => invokeCommand<boolean>('check_autostart_enabled'),
+  openZentobrixWebsite: () => nothing('open_zentobrix_website'),
+  extractAccentColor: () => invokeCommand<AccentColor>('extract_accent_color'),
+  getSystemStats: () => invokeCommand<SystemStats>('get_system_stats'),
+  hasPrismApiKey: () => invokeCommand<boolean>('has_prism_api_key'),
+  savePrismApiKey: (apiKey) => invokeCommand<boolean>('save_prism_api_key', { apiKey }),
+  prismChat: <T>(request: unknown, options?: InvokeOptions) => invokeCommand<T>('prism_chat', { request }, options),
+  exportProductivityBackup: <T>(snapshot: unknown) => invokeCommand<T>('export_productivity_backup', { snapshot }),
+  importProductivityBackup: <T>(apply: boolean) => invokeCommand<T>('import_productivity_backup', { apply }),
   getCapabilities,
   getMediaSession: () => invokeCommand<MediaSessionInfo>('get_media_session'),
   getMediaTimeline: () => invokeCommand<MediaTimeline>('get_media_timeline'),

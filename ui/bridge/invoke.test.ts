@@ -132,27 +132,15 @@ describe('scoped logger', () => {
     expect(warn.mock.calls).toEqual([['[useSettings] shown'], ['[useSettings] with detail', 42]]);
   });
 
-  it('forwards errors to the host with the detail as text and ignores the outcome', async () => {
-    vi.spyOn(console, 'error').mockImplementation(() => undefined);
-    vi.setSystemTime(new Date('2024-05-01T10:00:00Z'));
+  it('writes errors to the console with their scope and detail and sends nothing to the host', async () => {
+    const error = vi.spyOn(console, 'error').mockImplementation(() => undefined);
     const host = installTestHost({});
     const log = createLogger('media');
     const failure = new TypeError('bad');
-    const circular: Record<string, unknown> = {};
-    circular.self = circular;
     log.error('no detail');
     log.error('error object', failure);
-    log.error('plain value', { a: 1 });
-    log.error('text', 'oops');
-    log.error('circular', circular);
     await vi.runAllTimersAsync();
-    expect(host.forwardedErrors.map((record) => [record.scope, record.message, record.detail])).toEqual([
-      ['media', 'no detail', null],
-      ['media', 'error object', JSON.stringify({ name: 'TypeError', message: 'bad', stack: failure.stack })],
-      ['media', 'plain value', '{"a":1}'],
-      ['media', 'text', '"oops"'],
-      ['media', 'circular', '[object Object]'],
-    ]);
-    expect(host.forwardedErrors[0].timestamp).toBe(Date.parse('2024-05-01T10:00:00Z'));
+    expect(error.mock.calls).toEqual([['[media] no detail'], ['[media] error object', failure]]);
+    expect(host.calls).toEqual([]);
   });
 });

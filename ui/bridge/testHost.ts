@@ -1,6 +1,5 @@
 import { afterEach } from 'vitest';
 import { forgetCapabilities } from './capabilities';
-import type { FrontendErrorRecord } from './logger';
 import { addLocalListener, dispatchHostEvent, setTransportOverride, type Transport } from './transport';
 
 // A host for unit tests. It answers only the commands a test names; any other
@@ -11,8 +10,6 @@ export type TestHandler = (args: any) => unknown;
 
 export interface TestHost {
   calls: Array<{ cmd: string; args: Record<string, unknown> }>;
-  /** Records forwarded by the error logger (`log_frontend_error`), kept apart from `calls`. */
-  forwardedErrors: FrontendErrorRecord[];
   emit(event: string, payload: unknown): void;
   setHandler(cmd: string, fn: TestHandler): void;
   uninstall(): void;
@@ -35,7 +32,6 @@ export function installTestHost(handlers: Record<string, TestHandler> = {}): Tes
 
   const host: TestHost = {
     calls: [],
-    forwardedErrors: [],
     emit(event, payload) {
       // Delivered as the real host does: a JSON value, not a shared object.
       dispatchHostEvent(event, payload === undefined ? null : JSON.parse(JSON.stringify(payload)));
@@ -63,10 +59,6 @@ export function installTestHost(handlers: Record<string, TestHandler> = {}): Tes
   const transport: Transport = {
     async invoke(cmd, args) {
       const handler = table.get(cmd);
-      if (!handler && cmd === 'log_frontend_error') {
-        host.forwardedErrors.push((args as { payload: FrontendErrorRecord }).payload);
-        throw `Command ${cmd} not found`;
-      }
       host.calls.push({ cmd, args });
       if (!handler) {
         unexpected.push(cmd);

@@ -25,16 +25,6 @@ describe('real window transport', () => {
     expect(postMessage.mock.calls.map(([message]) => message)).toEqual([
       { cmd: 'get_system_volume', args: {} },
       { cmd: 'set_click_through', args: { ignore: true } },
-      {
-        cmd: 'log_frontend_error',
-        args: {
-          payload: expect.objectContaining({
-            scope: 'bridge',
-            message: 'invoke failed: set_click_through',
-            detail: '"Failed to set click-through: no window"',
-          }),
-        },
-      },
     ]);
   });
 

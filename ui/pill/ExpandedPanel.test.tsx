@@ -174,6 +174,7 @@ describe('workflow actions', () => {
   it.each([
     [{ title: '  Buy milk  ' }, 'Buy milk'],
     [null, 'Quick task'],
+    [{ title: 42 }, 'Quick task'],
     [{ title: 'x'.repeat(130) }, 'x'.repeat(120)],
     [{ title: '   ' }, null],
   ])('quick_add_task with %j adds %j and opens productivity', async (args, added) => {

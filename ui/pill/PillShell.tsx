@@ -1,17 +1,5 @@
 import { AnimatePresence, motion, useTransform } from 'motion/react';
-import {
-  useCallback,
-  useEffect,
-  useMemo,
-  useRef,
-  useState,
-  type KeyboardEvent,
-  type MouseEvent,
-  type CSSProperties,
-  type PointerEvent,
-  type ReactNode,
-} from 'react';
-import { invokeCommand, subscribeWorkflowActions, type WorkflowActionEvent } from '../bridge';
+import { useCallback, useEffect, useRef, useState, type KeyboardEvent, type CSSProperties, type PointerEvent, type ReactNode } from 'react';
 import { useClocks } from './clocks';
 import { CompactContent } from './CompactContent';
 import { ExpandedPanel } from './ExpandedPanel';
@@ -29,7 +17,7 @@ import {
 import { PillGestures } from './pillGestures';
 import { ENTRY_SPRING, QUICK_EASE, panelFadeSeconds, usePillSprings, useReducedMotionFlag } from './pillMotion';
 import type { PillStateMachine } from './pillStateMachine';
-import { cycleTab, effectiveTab, visibleTabs, type PillTabId } from './pillTabs';
+import type { PillTabId } from './pillTabs';
 import type {
   PillAppearance,
   PillBatteryView,
@@ -45,11 +33,14 @@ import { identityTranslate } from './pillTypes';
 import { useBootSequence } from './useBootSequence';
 import { usePillStateMachine } from './usePillStateMachine';
 import { useClickOutside, usePillKeyboard } from './usePillInput';
-import { applyWorkflowAction, dispatchWorkflowAction } from './workflowActions';
 import { defaultFocusTrap } from './defaultFocusTrap';
 import { IncomingCard } from './IncomingCard';
 import { collapsedName } from './pillName';
 import { useNotificationActions, type PillNotificationListProps } from './useNotificationActions';
+import { usePillContextMenu } from './wiring/usePillContextMenu';
+import { usePillWindow } from './wiring/usePillWindow';
+import { useTabSelection } from './wiring/useTabSelection';
+import { useWorkflowActions } from './wiring/useWorkflowActions';
 import './PillShell.css';
 
 export interface PillShellProps {
@@ -86,12 +77,6 @@ const NO_NOTIFICATIONS: PillNotificationsView = {
   isNew: false,
   clearLatest: () => undefined,
 };
-
-interface MenuState {
-  open: boolean;
-  x: number;
-  y: number;
-}
 
 export function PillShell(props: PillShellProps) {
   const t = props.t ?? identityTranslate;
@@ -145,23 +130,9 @@ export function PillShell(props: PillShellProps) {
     (s) => `0 4px 24px rgba(0, 0, 0, ${s}), 0 8px 48px rgba(0, 0, 0, ${s * 0.5}), inset 0 1px 1px rgba(255, 255, 255, 0.1)`,
   );
 
-  // The window follows the pill. Only a change of the needed size is sent. An open context menu also gets
-  // room below the pill, which a collapsed pill's window is too short to show otherwise.
-  const [menu, setMenu] = useState<MenuState>({ open: false, x: 0, y: 0 });
-  const [menuBottom, setMenuBottom] = useState(0);
-  const pillWindow = windowSizeFor({ expanded, hovering, visibilityMode, marker, popup, flags });
-  const windowSize = {
-    width: pillWindow.width,
-    height: menu.open ? Math.max(pillWindow.height, Math.ceil(menuBottom) + MENU_MARGIN) : pillWindow.height,
-  };
-  useEffect(() => {
-    void invokeCommand('resize_and_center', { width: windowSize.width, height: windowSize.height });
-  }, [windowSize.width, windowSize.height]);
-
-  // The window always takes pointer input; the shell never turns pass-through on.
-  useEffect(() => {
-    void invokeCommand('set_click_through', { ignore: false });
-  }, []);
+  // The window follows the pill, with room for an open context menu.
+  const menu = usePillContextMenu();
+  usePillWindow(windowSizeFor({ expanded, hovering, visibilityMode, marker, popup, flags }), menu.bottom);
 
   const clocks = useClocks(!booting, expanded, {
     locale: props.locale ?? 'en',
@@ -169,49 +140,13 @@ export function PillShell(props: PillShellProps) {
     showSeconds: settings.clock.show_seconds,
   });
 
-  // Tabs: the selection survives collapsing and falls back to the first visible tab when its tab is hidden.
-  const tabs = useMemo(() => visibleTabs(settings.layout.visible_tabs), [settings.layout.visible_tabs]);
-  const [chosenTab, setChosenTab] = useState<PillTabId>('timer');
-  const selectedTab = effectiveTab(tabs, chosenTab);
-  useEffect(() => {
-    if (selectedTab !== chosenTab) setChosenTab(selectedTab);
-  }, [selectedTab, chosenTab]);
-  const announcedTab = useRef<PillTabId | null>(null);
-  const onTabChange = props.onTabChange;
-  useEffect(() => {
-    if (announcedTab.current !== null && announcedTab.current !== selectedTab) onTabChange?.(selectedTab);
-    announcedTab.current = selectedTab;
-  }, [selectedTab, onTabChange]);
-
-  const selectTab = useCallback((id: PillTabId) => setChosenTab(id), []);
+  const { tabs, selected: selectedTab, select: selectTab, step: stepTab, edge: edgeTab } = useTabSelection(
+    settings.layout.visible_tabs,
+    props.onTabChange,
+  );
   const collapse = useCallback(() => machine.handleClickOutside(), [machine]);
   const expand = useCallback(() => machine.expand(), [machine]);
-  const stepTab = (step: 1 | -1) => setChosenTab((current) => cycleTab(tabs, effectiveTab(tabs, current), step));
-  const edgeTab = (which: 'first' | 'last') => {
-    const tab = which === 'first' ? tabs[0] : tabs[tabs.length - 1];
-    if (tab) setChosenTab(tab.id);
-  };
-
-  // Workflow actions: from the host's event, or applied here when dispatching found no host.
-  const onQuickAddTask = props.onQuickAddTask;
-  const applyAction = useCallback(
-    (event: Pick<WorkflowActionEvent, 'id' | 'args'>) =>
-      applyWorkflowAction(event, {
-        isExpanded: () => machine.getSnapshot().isExpanded,
-        expand: () => machine.expand(),
-        collapse: () => machine.handleClickOutside(),
-        selectTab: (id) => setChosenTab(id),
-        addQuickTask: onQuickAddTask,
-      }),
-    [machine, onQuickAddTask],
-  );
-  const latestApply = useRef(applyAction);
-  latestApply.current = applyAction;
-  useEffect(() => {
-    const subscription = subscribeWorkflowActions((event) => latestApply.current(event));
-    return () => subscription.dispose();
-  }, []);
-  const dispatchAction = (id: string) => void dispatchWorkflowAction(id, null, (event) => latestApply.current(event));
+  const dispatchAction = useWorkflowActions(machine, selectTab, props.onQuickAddTask);
 
   // Input.
   const pillRef = useRef<HTMLDivElement>(null);
@@ -242,11 +177,6 @@ export function PillShell(props: PillShellProps) {
       }),
   );
   useEffect(() => () => gestures.dispose(), [gestures]);
-
-  const openMenu = (event: MouseEvent) => {
-    event.preventDefault();
-    setMenu({ open: true, x: event.clientX, y: event.clientY });
-  };
 
   const onPointerLeave = () => {
     if (visibilityMode === 'always_open' && machine.getSnapshot().isExpanded) return;
@@ -311,7 +241,7 @@ export function PillShell(props: PillShellProps) {
         transition={reducedMotion ? QUICK_EASE : ENTRY_SPRING}
         onPointerEnter={() => machine.handleMouseEnter()}
         onPointerLeave={onPointerLeave}
-        onContextMenu={openMenu}
+        onContextMenu={menu.show}
       >
         <motion.div
           className={`pill-surface${dot ? ' pill-surface--dot' : ''}`}
@@ -399,11 +329,8 @@ export function PillShell(props: PillShellProps) {
           y={menu.y}
           expanded={expanded}
           t={t}
-          onClose={() => {
-            setMenu((m) => ({ ...m, open: false }));
-            setMenuBottom(0);
-          }}
-          onMeasured={setMenuBottom}
+          onClose={menu.close}
+          onMeasured={menu.onMeasured}
           onToggleExpand={() => dispatchAction('toggle_expand')}
           onOpenProductivity={() => dispatchAction('open_productivity_tab')}
           onPreviousTab={() => stepTab(-1)}
@@ -413,8 +340,6 @@ export function PillShell(props: PillShellProps) {
     </div>
   );
 }
-
-const MENU_MARGIN = 8;
 
 const NO_FLAGS: IndicatorFlags = { hasMedia: false, hasBattery: false, hasNotifications: false };
 

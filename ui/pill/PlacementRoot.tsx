@@ -1,6 +1,6 @@
 import { motion } from 'motion/react';
 import { useEffect, useState, type ReactNode } from 'react';
-import { createLogger, invokeCommand, isBridgeAvailable, isDocumentVisible, onVisibilityChange } from '../bridge';
+import { createLogger, hostApi, isBridgeAvailable, isDocumentVisible, onVisibilityChange } from '../bridge';
 import { FullscreenWatch } from './fullscreenWatch';
 import { SLIDE_SPRING } from './pillMotion';
 import './PlacementRoot.css';
@@ -17,7 +17,7 @@ export function PlacementRoot({ children }: { children: ReactNode }) {
   const [fullscreen, setFullscreen] = useState(false);
 
   useEffect(() => {
-    const place = () => void invokeCommand('position_window');
+    const place = () => void hostApi.positionWindow();
     place();
     window.addEventListener('resize', place);
     window.addEventListener('focus', place);
@@ -30,7 +30,7 @@ export function PlacementRoot({ children }: { children: ReactNode }) {
   useEffect(() => {
     if (!isBridgeAvailable()) return undefined;
     const watch = new FullscreenWatch({
-      check: () => invokeCommand<boolean>('is_foreground_fullscreen'),
+      check: () => hostApi.isForegroundFullscreen(),
       onChange: setFullscreen,
       onError: (error) => log.warn('Fullscreen check failed:', error),
       isVisible: isDocumentVisible,

@@ -45,6 +45,4 @@ export {
   readPrismActiveApp,
   writePrismActiveApp,
   PauseOtherSessionsRule,
-  backupAnnouncement,
 } from './shellCouplings';
-export type { BackupAction, BackupOutcome } from './shellCouplings';

@@ -2,7 +2,6 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import {
   PRISM_ACTIVE_APP_KEY,
   PauseOtherSessionsRule,
-  backupAnnouncement,
   readPrismActiveApp,
   writePrismActiveApp,
 } from './shellCouplings';
@@ -50,20 +49,5 @@ describe('PauseOtherSessionsRule', () => {
       rule.observe({ enabled, isPlaying, title });
       expect(pause).toHaveBeenCalledTimes(calls);
     }
-  });
-});
-
-describe('backupAnnouncement', () => {
-  it.each([
-    ['export', { valid: true, conflicts: [] }, 'Productivity backup exported.'],
-    ['export', null, 'Backup export failed. Check your network or storage and try again.'],
-    ['preview', { valid: true, conflicts: [] }, 'Backup preview valid, ready to apply.'],
-    ['preview', { valid: false, conflicts: [{ message: 'Task t1 changed on both sides.' }] },
-      'Backup preview has conflicts. 1 conflict. Task t1 changed on both sides. Review before applying.'],
-    ['apply', { valid: false, conflicts: [{}, { message: 'x' }] }, 'Backup not applied. 2 conflicts. Review before applying.'],
-    ['apply', { valid: false, conflicts: [] }, 'Backup not applied. Check your network or storage and try again.'],
-    ['apply', { valid: true, conflicts: [] }, 'Backup applied.'],
-  ] as const)('%s with %j', (action, outcome, expected) => {
-    expect(backupAnnouncement(action, outcome)).toBe(expected);
   });
 });

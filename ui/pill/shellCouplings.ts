@@ -1,5 +1,5 @@
-// Small rules the shell applies between features: the Prism sees-active-app preference, pausing other media
-// sessions on a track change, and the spoken results of productivity backups.
+// Small rules the shell applies between features: the Prism sees-active-app preference and pausing other media
+// sessions on a track change.
 
 import { useCallback, useState } from 'react';
 import { readStorage, writeStorage } from '../bridge';
@@ -43,28 +43,4 @@ export class PauseOtherSessionsRule {
     }
     this.remembered = input.title;
   }
-}
-
-export type BackupAction = 'export' | 'preview' | 'apply';
-
-export interface BackupOutcome {
-  valid: boolean;
-  conflicts: ReadonlyArray<{ message?: string }>;
-}
-
-const BACKUP_MESSAGES: Record<BackupAction, { valid: string; invalid: string }> = {
-  export: { valid: 'Productivity backup exported.', invalid: 'Backup export failed.' },
-  preview: { valid: 'Backup preview valid, ready to apply.', invalid: 'Backup preview has conflicts.' },
-  apply: { valid: 'Backup applied.', invalid: 'Backup not applied.' },
-};
-
-/** The sentence announced when a backup action finishes; `outcome` is null when the action failed outright. */
-export function backupAnnouncement(action: BackupAction, outcome: BackupOutcome | null): string {
-  const messages = BACKUP_MESSAGES[action];
-  if (outcome?.valid) return messages.valid;
-  const conflicts = outcome?.conflicts ?? [];
-  if (conflicts.length === 0) return `${messages.invalid} Check your network or storage and try again.`;
-  const count = conflicts.length;
-  const first = conflicts[0]?.message ? ` ${conflicts[0].message}` : '';
-  return `${messages.invalid} ${count} conflict${count === 1 ? '' : 's'}.${first} Review before applying.`;
 }

@@ -1,4 +1,4 @@
-import { invokeCommand, readStorage, removeStorage, writeStorage } from '../bridge';
+import { hostApi, readStorage, removeStorage, writeStorage } from '../bridge';
 import { CONFIDENCE_THRESHOLD, actionConfidence } from './actionConfidence';
 import { buildContextBlocks } from './contextBuilder';
 import type {
@@ -132,7 +132,7 @@ export class PrismModel {
   /** Starts the model's life: asks once whether a key is available. */
   start(): void {
     this.mounted = true;
-    invokeCommand<boolean>('has_prism_api_key').then(
+    hostApi.hasPrismApiKey().then(
       (answer) => {
         if (this.mounted && answer !== null) this.update({ apiKeyConfigured: answer });
       },
@@ -166,19 +166,16 @@ export class PrismModel {
       const inputs = this.inputs;
       let activeApp: PrismActiveApp | null = inputs?.activeApp ?? null;
       if (inputs?.includeActiveApp) {
-        activeApp = await invokeCommand<PrismActiveApp>('get_foreground_app').catch(() => null);
+        activeApp = await hostApi.getForegroundApp().catch(() => null);
         if (stopped()) return;
       }
       const contextBlocks = inputs ? buildContextBlocks(message, { ...inputs, activeApp }) : [];
-      const answer = await invokeCommand<PrismChatResponse>(
-        'prism_chat',
+      const answer = await hostApi.prismChat<PrismChatResponse>(
         {
-          request: {
-            userMessage: message,
-            conversation: history.map((m) => ({ role: m.role, content: cutText(m.content, MESSAGE_CHAR_LIMIT) })),
-            contextBlocks,
-            allowActions: this.state.actionMode,
-          },
+          userMessage: message,
+          conversation: history.map((m) => ({ role: m.role, content: cutText(m.content, MESSAGE_CHAR_LIMIT) })),
+          contextBlocks,
+          allowActions: this.state.actionMode,
         },
         { timeoutMs: CHAT_TIMEOUT_MS },
       );
@@ -229,7 +226,7 @@ export class PrismModel {
 
   /** Stores (or, with blank text, removes) the key on the host; host errors reach the caller. */
   saveApiKey = async (key: string): Promise<void> => {
-    const configured = await invokeCommand<boolean>('save_prism_api_key', { apiKey: key });
+    const configured = await hostApi.savePrismApiKey(key);
     if (configured === null) throw new Error(NO_SECURE_STORAGE_ERROR);
     this.update({ apiKeyConfigured: configured, error: null });
   };

@@ -2,6 +2,8 @@
 // from the other features. The shell passes the features' own states; only
 // the fields named here are read.
 
+import type { ForegroundApp } from '../bridge';
+
 export type ChatRole = 'user' | 'assistant';
 
 export interface PrismChatMessage {
@@ -97,11 +99,7 @@ export interface PrismProductivitySummary {
 }
 
 /** The foreground application as `get_foreground_app` answers it. */
-export interface PrismActiveApp {
-  title: string;
-  processName: string;
-  available: boolean;
-}
+export type PrismActiveApp = ForegroundApp;
 
 /** What the shell feeds the model on every render. */
 export interface PrismContextInputs {

@@ -3,10 +3,10 @@
 // Shell wiring: const { model, state } = useProductivity();
 //   <ProductivityPanel state={state} actions={model} {...createBackupHandlers(model, announcePolitely)}
 //                      t={t} language={language} locale={locale} />
-//   quick_add_task workflow action: model.quickAddTask(event.args) (or model.addTask(title)).
+//   quick_add_task workflow action: the pill cuts the title (see quickTaskTitle in ui/pill) and calls model.addTask(title).
 //   Prism context: productivitySummary(state, Date.now()).
 
-export { ProductivityModel, QUICK_TASK_DEFAULT_TITLE } from './productivityModel';
+export { ProductivityModel } from './productivityModel';
 export type {
   BackupConflict,
   BackupImportResult,

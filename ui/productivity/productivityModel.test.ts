@@ -275,23 +275,6 @@ describe('operations', () => {
     model.addTask('second');
     expect(stored().tasks.map((t) => t.title)).toEqual(['second', 'kept in memory']);
   });
-
-  it.each([
-    [{ title: '  Tray quick task ' }, 'Tray quick task'],
-    [null, 'Quick task'],
-    [{ title: 42 }, 'Quick task'],
-    [{ title: 'q'.repeat(200) }, 'q'.repeat(120)],
-  ])('quickAddTask(%j) adds "%s"', (args, title) => {
-    const model = modelWith();
-    expect(model.quickAddTask(args)).toBe(true);
-    expect(model.getState().tasks[0]!.title).toBe(title);
-  });
-
-  it('quickAddTask with a blank title adds nothing', () => {
-    const model = modelWith();
-    expect(model.quickAddTask({ title: '   ' })).toBe(false);
-    expect(model.getState().tasks).toEqual([]);
-  });
 });
 
 describe('texts and identifiers', () => {

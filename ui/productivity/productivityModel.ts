@@ -1,4 +1,4 @@
-import { invokeCommand, readStorage, writeStorage } from '../bridge';
+import { hostApi, readStorage, writeStorage } from '../bridge';
 import {
   CONTENT_LIMIT,
   PRODUCTIVITY_SCHEMA_VERSION,
@@ -46,8 +46,6 @@ export interface ProductivityModelOptions {
   /** Source of identifier suffixes; Math.random by default. */
   random?: () => number;
 }
-
-export const QUICK_TASK_DEFAULT_TITLE = 'Quick task';
 
 // Items applied from a backup are kept as they are until the next start, so
 // the operations must not trip over an entry that is not an object.
@@ -154,20 +152,6 @@ export class ProductivityModel {
     }));
   };
 
-  /**
-   * The effect of the "quick_add_task" workflow action on the lists: the
-   * title from `args.title` when it is text, else "Quick task", trimmed and cut
-   * to 120 characters; nothing is added when that leaves it blank. Answers
-   * whether a task was added (the shell opens the tab either way).
-   */
-  quickAddTask = (args: unknown): boolean => {
-    const given = isPlainObject(args) && typeof args.title === 'string' ? args.title : QUICK_TASK_DEFAULT_TITLE;
-    const title = cutText(given.trim(), TITLE_LIMIT);
-    if (title === '') return false;
-    this.addTask(title);
-    return true;
-  };
-
   /** Sends the state as it is now to the host's backup file. */
   exportBackup = async (): Promise<BackupValidation | null> => {
     const snapshot: ProductivitySnapshotEnvelope = {
@@ -177,7 +161,7 @@ export class ProductivityModel {
     };
     this.setStatus('loading');
     try {
-      const answer = await invokeCommand<BackupValidation>('export_productivity_backup', { snapshot });
+      const answer = await hostApi.exportProductivityBackup<BackupValidation>(snapshot);
       this.setStatus(answer !== null && answer.valid === true ? 'idle' : 'conflict');
       return answer;
     } catch {
@@ -191,7 +175,7 @@ export class ProductivityModel {
     this.setStatus('loading');
     let answer: BackupImportResult | null;
     try {
-      answer = await invokeCommand<BackupImportResult>('import_productivity_backup', { apply: mode === 'apply' });
+      answer = await hostApi.importProductivityBackup<BackupImportResult>(mode === 'apply');
     } catch {
       this.setStatus('degraded');
       return null;

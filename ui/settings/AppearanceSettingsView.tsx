@@ -1,8 +1,7 @@
 import { motion } from 'motion/react';
 import { useRef, useState, type ChangeEvent } from 'react';
-import { ACCENT_COLORS, THEME_PRESETS, brandInitials, type AppearanceState } from '../appearance/appearanceState';
-import { SPRINGS } from '../appearance/motion';
-import { createLogger, invokeCommand } from '../bridge';
+import { ACCENT_COLORS, SPRINGS, THEME_PRESETS, brandInitials, type AppearanceState } from '../appearance';
+import { createLogger } from '../bridge';
 import type { PillMode, ThemePreset } from './appSettings';
 import { runLabelled } from './settingsHandlers';
 import { browserLogoEnvironment, encodeLogo, LOGO_ACCEPT, type LogoEnvironment } from './logoEncoding';
@@ -42,8 +41,8 @@ export interface AppearanceSettingsViewProps {
   /** Called when the view is left (Back, Save or Reset to Default), after the editor was told. */
   onClose: () => void;
   t: (text: string) => string;
-  /** Opens the maker's web site; the host command by default. */
-  openWebsite?: () => Promise<unknown>;
+  /** Opens the maker's web site (the shell passes the host's command). */
+  openWebsite: () => Promise<unknown>;
   /** The web view's file reading and image encoding; the real one by default. */
   logoEnvironment?: LogoEnvironment;
 }
@@ -92,8 +91,7 @@ export function AppearanceSettingsView(props: AppearanceSettingsViewProps) {
   };
 
   const openWebsite = () => {
-    const open = props.openWebsite ?? (() => invokeCommand('open_zentobrix_website'));
-    open().then(
+    props.openWebsite().then(
       () => setWebsiteError(false),
       () => setWebsiteError(true),
     );

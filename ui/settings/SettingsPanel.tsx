@@ -1,7 +1,6 @@
 import { AnimatePresence, motion } from 'motion/react';
 import { useEffect, useRef, useState, type ReactNode } from 'react';
-import { brandDisplayName } from '../appearance/appearanceState';
-import { MOTION_PRESETS } from '../appearance/motion';
+import { MOTION_PRESETS, brandDisplayName } from '../appearance';
 import { LANGUAGE_CHOICES, useLocalizer, withBrand, type LanguagePreference } from '../i18n';
 import type {
   BehaviorSettingsData,
@@ -62,8 +61,8 @@ export interface SettingsPanelProps<S extends SettingsAudioSession = SettingsAud
   onLanguageChange?: (preference: LanguagePreference) => void;
   /** The localiser's lookup; the surrounding localiser's by default. */
   t?: (text: string) => string;
-  /** Opens the maker's web site; the host command by default. */
-  openWebsite?: () => Promise<unknown>;
+  /** Opens the maker's web site (the shell passes the host's command). */
+  openWebsite: () => Promise<unknown>;
   logoEnvironment?: LogoEnvironment;
 }
 

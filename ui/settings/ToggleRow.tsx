@@ -1,6 +1,6 @@
 import { motion } from 'motion/react';
 import type { KeyboardEvent } from 'react';
-import { SPRINGS } from '../appearance/motion';
+import { SPRINGS } from '../appearance';
 import { useT } from '../i18n';
 import './ToggleRow.css';
 

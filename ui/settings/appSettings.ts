@@ -1,18 +1,9 @@
 // The settings record as the host stores it (field names as in the file).
 
-export type PillMode = 'island' | 'notch';
-export type ThemePreset = 'torvel' | 'zentobrix';
-export type VisibilityMode = 'auto' | 'hidden' | 'always_open';
+import type { AppearanceSettingsData } from '../appearance';
 
-export interface AppearanceSettingsData {
-  mode: string;
-  opacity: number;
-  accent_color: string;
-  use_album_accent: boolean;
-  theme_preset: string;
-  brand_name: string;
-  logo_data_url: string;
-}
+export type { AppearanceSettingsData, PillMode, ThemePreset } from '../appearance';
+export type VisibilityMode = 'auto' | 'hidden' | 'always_open';
 
 export interface MotionSettingsData {
   animation_speed: number;

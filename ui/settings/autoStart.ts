@@ -1,5 +1,5 @@
 import { useEffect, useState, useSyncExternalStore } from 'react';
-import { createLogger, invokeCommand } from '../bridge';
+import { createLogger, hostApi } from '../bridge';
 
 const log = createLogger('useAutoStart');
 
@@ -46,8 +46,8 @@ export class AutoStartModel {
   setEnabled = async (value: boolean): Promise<void> => {
     this.set({ isLoading: true });
     try {
-      await invokeCommand('set_autostart_enabled', { enabled: value });
-      const answer = await invokeCommand<boolean>('check_autostart_enabled');
+      await hostApi.setAutostartEnabled(value);
+      const answer = await hostApi.checkAutostartEnabled();
       this.set({ isEnabled: answer ?? value, isLoading: false });
     } catch (error) {
       log.warn('Failed to change autostart setting', error);
@@ -58,7 +58,7 @@ export class AutoStartModel {
 
   private async check(): Promise<void> {
     try {
-      const answer = await invokeCommand<boolean>('check_autostart_enabled');
+      const answer = await hostApi.checkAutostartEnabled();
       if (answer !== null) this.set({ isEnabled: answer });
     } catch (error) {
       log.warn('Failed to check autostart status', error);

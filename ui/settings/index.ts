@@ -3,9 +3,9 @@
 // useSettings() → { settings, isLoaded, update(partial), reload(), model }:
 // the shell's one SettingsModel (loaded on mount). update shows the change at
 // once, saves the whole record, and on failure reverts and rejects.
-// mergeSettings(base, override) and defaultSettings() are the shared rules;
-// the appearance editor keeps model's appearance group current through
-// model.adoptAppearance after it stores one.
+// mergeSettings(base, override) and defaultSettings() are the shared rules.
+// The model is the settings file's one writer: the appearance editor stores
+// its group through model.changeAppearance (useAppearance({ settings: model })).
 
 export {
   DEFAULT_SETTINGS,
@@ -26,7 +26,6 @@ export {
   type VisibilityMode,
 } from './appSettings';
 export { SettingsModel } from './settingsModel';
-export { serializeSettingsWrite } from './settingsWrites';
 export { useSettings, type SettingsHandle } from './useSettings';
 
 // The settings tab and its parts.

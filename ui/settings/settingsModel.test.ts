@@ -89,19 +89,26 @@ describe('settings model', () => {
     expect(warn).toHaveBeenCalledWith('[useSettings] Failed to save settings; reverting', 'Is a directory (os error 21)');
   });
 
-  it('writes the appearance the editor stored, not the one it loaded', async () => {
+  it('writes an appearance stored while an update waited, not the one the update started from', async () => {
+    let file = defaultSettings();
     const saved: Array<{ appearance: { mode: string }; clock: { show_date: boolean } }> = [];
     installTestHost({
-      load_settings: () => null,
-      save_settings: (args: { settings: (typeof saved)[number] }) => {
+      load_settings: () => file,
+      save_settings: (args: { settings: ReturnType<typeof defaultSettings> }) => {
+        file = args.settings;
         saved.push(args.settings);
       },
     });
     const model = new SettingsModel();
     await model.load();
-    model.adoptAppearance({ ...defaultSettings().appearance, mode: 'notch' });
+    const storing = model.changeAppearance((stored) => ({ ...stored!, mode: 'notch' }));
     await model.update({ clock: { show_date: false } });
-    expect(saved.map((record) => [record.appearance.mode, record.clock.show_date])).toEqual([['notch', false]]);
+    await expect(storing).resolves.toBe(true);
+    expect(saved.map((record) => [record.appearance.mode, record.clock.show_date])).toEqual([
+      ['notch', true],
+      ['notch', false],
+    ]);
+    expect(model.settings.appearance.mode).toBe('notch');
   });
 });
 

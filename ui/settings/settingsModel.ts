@@ -1,21 +1,24 @@
-import { createLogger, invokeCommand } from '../bridge';
+import type { AppearanceFile, AppearanceGroupChange } from '../appearance';
+import { createLogger, hostApi } from '../bridge';
 import { type AppSettings, type AppearanceSettingsData, type DeepPartial, defaultSettings, mergeSettings } from './appSettings';
 import { serializeSettingsWrite } from './settingsWrites';
 
 const log = createLogger('useSettings');
 
 /**
- * The UI's working copy of the settings: merged over the defaults on load,
- * shown at once on update, saved whole, and put back when a save fails.
+ * The one owner of the settings file and the UI's working copy of it: merged
+ * over the defaults on load, shown at once on update, saved whole, and put
+ * back when a save fails. The appearance editor stores its group through
+ * changeAppearance.
  */
-export class SettingsModel {
+export class SettingsModel implements AppearanceFile {
   private m_settings: AppSettings = defaultSettings();
   private m_loaded = false;
   private m_disposed = false;
   private m_loadStarted = false;
-  // Counts appearance groups adopted from the editor, so that a failed save
-  // does not revert an appearance the editor has stored since.
-  private m_adoptions = 0;
+  // Counts appearance groups stored through changeAppearance, so that an
+  // update waiting its turn, or failing, does not put an older look back.
+  private m_appearanceStores = 0;
   private m_listeners = new Set<() => void>();
 
   get settings(): AppSettings {
@@ -35,7 +38,7 @@ export class SettingsModel {
 
   async load(): Promise<void> {
     try {
-      const answer = await invokeCommand<AppSettings>('load_settings');
+      const answer = await hostApi.loadSettings<AppSettings>();
       if (answer !== null && !this.m_disposed) this.set(mergeSettings(defaultSettings(), answer));
     } catch (error) {
       log.warn('Failed to load settings; using defaults', error);
@@ -60,33 +63,43 @@ export class SettingsModel {
   /** Shows the change at once and saves the whole record; a failed save puts the previous record back and rejects. */
   async update(partial: DeepPartial<AppSettings>): Promise<void> {
     const previous = this.m_settings;
-    const adoptionsBefore = this.m_adoptions;
+    const storesBefore = this.m_appearanceStores;
     const next = mergeSettings(this.m_settings, partial);
     this.set(next);
     try {
-      // An appearance the editor stored while this write waited its turn is
-      // written with it, never the older one this update started from.
-      await serializeSettingsWrite(() =>
-        invokeCommand('save_settings', { settings: this.withAdoptedGroups(next, adoptionsBefore) }),
-      );
+      // An appearance stored while this write waited its turn is written
+      // with it, never the older one this update started from.
+      await serializeSettingsWrite(() => hostApi.saveSettings(this.withStoredAppearance(next, storesBefore)));
     } catch (error) {
       log.warn('Failed to save settings; reverting', error);
-      this.set(this.withAdoptedGroups(previous, adoptionsBefore));
+      this.set(this.withStoredAppearance(previous, storesBefore));
       throw error;
     }
   }
 
   /**
-   * Takes over the appearance group that the appearance editor has just
-   * stored in the file, without saving, so that later updates carry it.
+   * Re-reads the file, lets `change` decide the appearance group from the one
+   * stored there, and writes it with the other groups as the file has them;
+   * the group written becomes this copy's too. Runs in the file's write order.
    */
-  adoptAppearance(appearance: AppearanceSettingsData): void {
-    this.m_adoptions += 1;
+  changeAppearance(change: AppearanceGroupChange): Promise<boolean> {
+    return serializeSettingsWrite(async () => {
+      const current = await hostApi.loadSettings<AppSettings>();
+      const group = change(current?.appearance, current !== null);
+      if (current === null || group === null) return false;
+      await hostApi.saveSettings(mergeSettings(current, { appearance: group }));
+      this.keepStoredAppearance(group);
+      return true;
+    });
+  }
+
+  private keepStoredAppearance(appearance: AppearanceSettingsData): void {
+    this.m_appearanceStores += 1;
     this.set({ ...this.m_settings, appearance: { ...appearance } });
   }
 
-  private withAdoptedGroups(record: AppSettings, adoptionsBefore: number): AppSettings {
-    return this.m_adoptions === adoptionsBefore ? record : { ...record, appearance: this.m_settings.appearance };
+  private withStoredAppearance(record: AppSettings, storesBefore: number): AppSettings {
+    return this.m_appearanceStores === storesBefore ? record : { ...record, appearance: this.m_settings.appearance };
   }
 
   dispose(): void {

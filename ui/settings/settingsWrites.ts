@@ -1,7 +1,6 @@
-// The settings model and the appearance editor both write the whole settings
-// file. Their writes run one after another through this queue, so that a
-// read-then-write of one cannot interleave with a write of the other and put
-// an older group back on disk.
+// Writes of the settings file (a whole-record update, or a read-then-write of
+// the appearance group) run one after another through this queue, so that one
+// cannot interleave with another and put an older group back on disk.
 
 let tail: Promise<unknown> = Promise.resolve();
 

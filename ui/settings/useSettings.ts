@@ -7,7 +7,7 @@ export interface SettingsHandle {
   isLoaded: boolean;
   update: (partial: DeepPartial<AppSettings>) => Promise<void>;
   reload: () => Promise<void>;
-  /** The model itself, for the appearance editor to keep its group current. */
+  /** The model itself: the appearance editor stores its group through it. */
   model: SettingsModel;
 }
 

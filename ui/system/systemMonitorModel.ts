@@ -1,4 +1,4 @@
-import { invokeCommand, type SystemStats } from '../bridge';
+import { hostApi, type SystemStats } from '../bridge';
 
 export const kSystemMonitorIntervalMs = 2500;
 
@@ -40,7 +40,7 @@ export class SystemMonitorModel {
     const generation = this.m_generation;
     this.m_inFlight = true;
     try {
-      const answer = await invokeCommand<SystemStats>('get_system_stats');
+      const answer = await hostApi.getSystemStats();
       // An answer that arrives after the tab was left is dropped.
       if (answer && generation === this.m_generation) this.set(answer);
     } catch {

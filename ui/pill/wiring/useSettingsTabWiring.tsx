@@ -1,5 +1,6 @@
 import type { ReactNode } from 'react';
 import type { AppearanceHandle } from '../../appearance';
+import { hostApi } from '../../bridge';
 import { SettingsPanel, createSettingsPanelHandlers, type AutoStartHandle, type SettingsHandle } from '../../settings';
 import { BrightnessSlider, MixerRow, OutputDevicePicker, VolumeSlider } from '../../system';
 import type { PillTabContext } from '../pillTypes';
@@ -33,6 +34,7 @@ export function useSettingsTabWiring(sources: {
       autostartEnabled={autostart.isEnabled}
       prismKeyConfigured={prismKey.configured}
       onSavePrismKey={prismKey.save}
+      openWebsite={hostApi.openZentobrixWebsite}
       {...handlers}
       systemMonitor={system.renderMonitor(context.t)}
       outputDevices={<OutputDevicePicker devices={devices.devices} defaultDevice={devices.defaultDevice} t={context.t} />}

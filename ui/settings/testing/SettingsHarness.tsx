@@ -4,8 +4,10 @@
 import './motionEnv';
 import { useState } from 'react';
 import { useAppearance } from '../../appearance';
+import { hostApi } from '../../bridge';
 import { type AppSettings, type DeepPartial, defaultSettings, mergeSettings } from '../appSettings';
 import { useAutoStart } from '../autoStart';
+import { SettingsModel } from '../settingsModel';
 import { createSettingsPanelHandlers } from '../settingsHandlers';
 import { SettingsPanel, type SettingsPanelProps } from '../SettingsPanel';
 
@@ -19,7 +21,8 @@ export interface HarnessProps {
 
 export function SettingsHarness({ panel, onUpdate, initial, showPanel = true }: HarnessProps) {
   const [settings, setSettings] = useState<AppSettings>(() => mergeSettings(defaultSettings(), initial ?? {}));
-  const look = useAppearance();
+  const [file] = useState(() => new SettingsModel());
+  const look = useAppearance({ settings: file });
   const autostart = useAutoStart();
   const handlers = createSettingsPanelHandlers({
     update: async (partial) => {
@@ -44,6 +47,7 @@ export function SettingsHarness({ panel, onUpdate, initial, showPanel = true }: 
           autostartEnabled={autostart.isEnabled}
           prismKeyConfigured={false}
           onSavePrismKey={async () => undefined}
+          openWebsite={hostApi.openZentobrixWebsite}
           brightnessSupported
           audioSessions={[]}
           {...handlers}
