@@ -1,5 +1,5 @@
 import { useEffect } from 'react';
-import { invokeCommand } from '../bridge';
+import { hostApi } from '../bridge';
 import './RecoveryScreen.css';
 
 /**
@@ -17,8 +17,8 @@ export interface RecoveryScreenProps {
 export function RecoveryScreen({ onTryAgain, onReload }: RecoveryScreenProps) {
   // While it shows, the window fits it and takes the pointer; the pill sizes the window again when it returns.
   useEffect(() => {
-    void invokeCommand('resize_and_center', { ...RECOVERY_WINDOW_SIZE }).catch(() => undefined);
-    void invokeCommand('set_click_through', { ignore: false }).catch(() => undefined);
+    void hostApi.resizeAndCenter(RECOVERY_WINDOW_SIZE.width, RECOVERY_WINDOW_SIZE.height).catch(() => undefined);
+    void hostApi.setClickThrough(false).catch(() => undefined);
   }, []);
   return (
     <div className="recovery-screen" role="alert">
