@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/bridge.hpp"
+#include "core/json_limits.hpp"
 #include "devhost/devhost_server.hpp"
 #include "platform/sim/sim_window.hpp"
 #include "platform/sim/sim_world.hpp"
@@ -374,18 +375,25 @@ TEST_F(DevhostSecurity, the_page_cookie_never_holds_the_token_and_the_token_in_a
     EXPECT_EQ(send("GET", "/index.html", {{"Cookie", cookie()}}).status, 401u);
 }
 
-TEST_F(DevhostSecurity, a_request_body_past_the_limit_is_refused_before_it_is_read) {
-    // The head announces a body larger than any real request and none follows:
-    // the answer must come without waiting for it.
-    const auto [status, response] = raw_exchange(
-        "POST /invoke HTTP/1.1\r\nHost: " + own_host() + "\r\nAuthorization: Bearer " + kToken +
-        "\r\nContent-Type: application/json\r\nContent-Length: 1000000000\r\n\r\n");
+TEST_F(DevhostSecurity, a_request_body_past_the_limit_is_refused_from_its_head) {
+    const std::string head = "POST /invoke HTTP/1.1\r\nHost: " + own_host() + "\r\nAuthorization: Bearer " + kToken +
+                             "\r\nContent-Type: application/json\r\n";
+    // The head announces a body larger than any real request and asks before
+    // sending it: the refusal comes without a byte of it.
+    const auto [status, response] = raw_exchange(head + "Content-Length: 1000000000\r\nExpect: 100-continue\r\n\r\n");
     EXPECT_EQ(status, 413) << response;
     // A body of unknown length could be just as long.
-    const auto [chunked, chunked_response] = raw_exchange(
-        "POST /invoke HTTP/1.1\r\nHost: " + own_host() + "\r\nAuthorization: Bearer " + kToken +
-        "\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n");
+    const auto [chunked, chunked_response] =
+        raw_exchange(head + "Transfer-Encoding: chunked\r\nExpect: 100-continue\r\n\r\n");
     EXPECT_EQ(chunked, 411) << chunked_response;
+    // Sent anyway, a body just past the limit reaches no command.
+    const std::string body = R"({"cmd":"set_click_through","args":{"ignore":true},"pad":")" +
+                             std::string(kRequestSizeLimit, ' ') + "\"}";
+    const auto [sent, sent_response] =
+        raw_exchange(head + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+    EXPECT_EQ(sent, 413) << sent_response.substr(0, 200);
+    settle();
+    EXPECT_FALSE(world->window->pass_through());
 }
 
 TEST_F(DevhostSecurity, deeply_nested_arguments_get_an_error_and_the_host_keeps_answering) {

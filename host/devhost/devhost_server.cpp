@@ -120,20 +120,29 @@ struct DevhostServer::State {
         return false;
     }
 
-    // Answers a request whose body would be larger than any real one as soon
-    // as its head has arrived, before the body is read: the server would
-    // otherwise hold all of it in memory first. A body of unknown length
-    // (chunked) is refused the same way; browsers and scripts send a length.
+    // Refuses a request whose body would be larger than any real one as soon
+    // as its head has arrived: no handler runs for it, its bytes are dropped
+    // as they come instead of being kept, and a client that asked whether to
+    // send the body (Expect: 100-continue) gets the answer before sending it.
+    // A body of unknown length (chunked) is refused the same way; browsers
+    // and scripts state the length.
     static void on_request_started(SoupServer*, SoupServerMessage* message, gpointer) {
         g_signal_connect(message, "got-headers", G_CALLBACK(+[](SoupServerMessage* started, gpointer) {
                              SoupMessageHeaders* headers = soup_server_message_get_request_headers(started);
                              const SoupEncoding encoding = soup_message_headers_get_encoding(headers);
-                             if (encoding == SOUP_ENCODING_CHUNKED || encoding == SOUP_ENCODING_EOF) {
+                             const bool unknown_length =
+                                 encoding == SOUP_ENCODING_CHUNKED || encoding == SOUP_ENCODING_EOF;
+                             const bool too_long = encoding == SOUP_ENCODING_CONTENT_LENGTH &&
+                                                   soup_message_headers_get_content_length(headers) >
+                                                       static_cast<goffset>(kRequestSizeLimit);
+                             if (!unknown_length && !too_long) return;
+                             soup_message_body_set_accumulate(soup_server_message_get_request_body(started), FALSE);
+                             soup_message_headers_replace(soup_server_message_get_response_headers(started),
+                                                          "Connection", "close");
+                             if (unknown_length) {
                                  respond_error(started, SOUP_STATUS_LENGTH_REQUIRED,
                                                "Request bodies must state their length");
-                             } else if (encoding == SOUP_ENCODING_CONTENT_LENGTH &&
-                                        soup_message_headers_get_content_length(headers) >
-                                            static_cast<goffset>(kRequestSizeLimit)) {
+                             } else {
                                  respond_error(started, SOUP_STATUS_REQUEST_ENTITY_TOO_LARGE,
                                                fmt::format("Request bodies are limited to {} bytes",
                                                            kRequestSizeLimit));

@@ -84,10 +84,12 @@ answer="$(invoke "@$work/deep-request.json")"
   && pass "deeply nested arguments are refused" || fail "deep arguments: $answer"
 alive && pass "still answering after deep arguments" || fail "the host died on deep arguments"
 
-# 2. A body larger than any real request is refused from its head alone.
+# 2. A body larger than any real request is refused from its head alone: the
+#    client asks before sending it (as curl does for large bodies) and is told no.
 answer="$(curl -s -o /dev/null -w '%{http_code}' --max-time 10 -H "Authorization: Bearer $token" \
-  -H 'Content-Type: application/json' -H 'Content-Length: 1000000000' -H 'Expect:' --data-binary '{}' "$base/invoke" || true)"
-[ "$answer" = "413" ] && pass "a 1 GB body is refused before it is read (413)" || fail "oversized body: '$answer'"
+  -H 'Content-Type: application/json' -H 'Content-Length: 1000000000' -H 'Expect: 100-continue' \
+  --data-binary '{}' "$base/invoke" || true)"
+[ "$answer" = "413" ] && pass "a 1 GB body is refused before it is sent (413)" || fail "oversized body: '$answer'"
 alive && pass "still answering after the oversized body" || fail "the host died on the oversized body"
 
 # 3. A foreign Host (DNS rebinding) is refused with and without the token.
