@@ -334,7 +334,7 @@ TEST_F(DevhostSecurity, listens_on_loopback_only_whatever_the_environment_asks) 
 
 TEST_F(DevhostSecurity, a_foreign_host_name_is_refused_with_or_without_the_token) {
     const std::string body = R"({"cmd":"set_click_through","args":{"ignore":true}})";
-    for (const std::string host : {"rebound.example:" + std::to_string(port), std::string("127.0.0.1:1"),
+    for (const std::string& host : {"rebound.example:" + std::to_string(port), std::string("127.0.0.1:1"),
                                    "127.0.0.1:" + std::to_string(port) + ".rebound.example"}) {
         SCOPED_TRACE(host);
         for (const bool with_token : {true, false}) {
