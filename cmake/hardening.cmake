@@ -23,7 +23,7 @@ if(TORVEL_BUILD_TESTS)
   target_link_libraries(fuzz_corpus_tests PRIVATE torvel_command_rows GTest::gtest GTest::gtest_main)
   gtest_discover_tests(fuzz_corpus_tests DISCOVERY_TIMEOUT 60)
 
-  add_executable(command_sweep_tests tests/sweep/command_sweep_test.cpp)
+  add_executable(command_sweep_tests tests/sweep/command_sweep_test.cpp tests/sweep/responsiveness_test.cpp)
   target_link_libraries(command_sweep_tests PRIVATE torvel_command_rows GTest::gtest GTest::gtest_main)
   gtest_discover_tests(command_sweep_tests DISCOVERY_TIMEOUT 60)
 endif()

@@ -116,9 +116,10 @@ fi
 step "ui unit tests (vitest)" ui npm test
 step "ui type check" ui npm run typecheck
 step "e2e type check" ui npx tsc --noEmit -p e2e
-build_suites=("real services" "real window (Xvfb)" "pill shapes (Xvfb)" "tray and workflows (Xvfb)"
+build_suites=("dev host under hostile requests" "real services" "real window (Xvfb)" "pill shapes (Xvfb)" "tray and workflows (Xvfb)"
   "desktop session (Xorg)" "window manager (openbox)" "Debian package" "end-to-end (Chromium + dev host)" "sanitizers (ASan+UBSan, TSan)")
 if [ "$built" -eq 1 ]; then
+  step "dev host under hostile requests" "$root/tests/devhost/hostile.sh" "$build"
   step "real services" "$root/tests/services/run.sh" "$build"
   step "real window (Xvfb)" "$root/tests/window/run.sh" "$build"
   step "pill shapes (Xvfb)" "$root/tests/window/pill.sh" "$build"

@@ -12,9 +12,14 @@ inline constexpr const char* kProductIdentifier = "com.torvel.app";
 // notifications TORVEL sends): one value, so each of them finds the others.
 inline constexpr const char* kDesktopEntryId = "torvel";
 
+enum class DataFolderUse { real_platform, simulated_platform };
+
 // $APPDATA/TORVEL when APPDATA is set; otherwise $XDG_CONFIG_HOME/TORVEL, then
 // $HOME/.config/TORVEL; "./TORVEL" only when none of these is known.
+// The simulated platform's key protection is only a mask, so without APPDATA
+// it keeps to a sibling folder, TORVEL-sim, and never reads or replaces the
+// real app's files (its key file above all).
 // The folder is not created here; writers create it when they first write.
-[[nodiscard]] std::filesystem::path resolve_data_folder();
+[[nodiscard]] std::filesystem::path resolve_data_folder(DataFolderUse use = DataFolderUse::real_platform);
 
 }  // namespace torvel

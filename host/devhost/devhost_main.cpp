@@ -16,6 +16,7 @@
 #include "notifications/notification_startup.hpp"
 #include "platform/linux/main_loop_glib.hpp"
 #include "system/capabilities_watch.hpp"
+#include "prism/api_key_store.hpp"
 
 using namespace torvel;
 
@@ -40,6 +41,8 @@ gboolean quit_loop(gpointer loop) {
 }  // namespace
 
 int main() {
+    // Before any thread or child process exists.
+    prism::take_api_key_variable();
     auto config = devhost::read_devhost_config(devhost::process_environment);
     if (!config) fatal(config.error());
 
@@ -52,7 +55,8 @@ int main() {
     Platform& platform = host->platform;
     if (!platform.window) platform.window = devhost::make_recording_window();
 
-    const auto data_folder = resolve_data_folder();
+    const auto data_folder =
+        resolve_data_folder(host->sim_world ? DataFolderUse::simulated_platform : DataFolderUse::real_platform);
     linux_platform::GlibMainLoop main_loop;
     Runtime runtime(main_loop);
     devhost::SocketEvents events(runtime);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/bridge.hpp"
+#include "core/json_limits.hpp"
 #include "devhost/devhost_server.hpp"
 #include "platform/sim/sim_window.hpp"
 #include "platform/linux/main_loop_glib.hpp"
@@ -139,6 +140,43 @@ protected:
         soup_websocket_connection_send_text(pending.socket, text);
         return true;
     }
+
+    // Sends `request` as raw bytes, so that any header (Host included) can be
+    // chosen, and gives back the status code and the whole response text.
+    std::pair<int, std::string> raw_exchange(const std::string& request) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        std::size_t sent = 0;
+        std::string response;
+        bool closed = false;
+        const auto complete = [&] {
+            const auto head_end = response.find("\r\n\r\n");
+            if (head_end == std::string::npos) return false;
+            const auto length_at = response.find("Content-Length: ");
+            if (length_at == std::string::npos || length_at > head_end) return true;
+            return response.size() >= head_end + 4 + std::stoul(response.substr(length_at + 16));
+        };
+        (void)run_until([&] {
+            if (sent < request.size()) {
+                const ssize_t n = ::send(fd, request.data() + sent, request.size() - sent, MSG_DONTWAIT | MSG_NOSIGNAL);
+                if (n > 0) sent += static_cast<std::size_t>(n);
+            }
+            char buffer[4096];
+            const ssize_t got = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (got > 0) response.append(buffer, static_cast<std::size_t>(got));
+            if (got == 0) closed = true;
+            return closed || complete();
+        });
+        ::close(fd);
+        const int status = response.size() > 12 ? std::atoi(response.substr(9, 3).c_str()) : 0;
+        return {status, response};
+    }
+
+    [[nodiscard]] std::string own_host() const { return "127.0.0.1:" + std::to_string(port); }
 
     // Lets any request that slipped through reach its command.
     void settle() {
@@ -294,6 +332,80 @@ TEST_F(DevhostSecurity, listens_on_loopback_only_whatever_the_environment_asks) 
         ipv4->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         EXPECT_TRUE(accepts_connection(loopback, listening));
     }
+}
+
+TEST_F(DevhostSecurity, a_foreign_host_name_is_refused_with_or_without_the_token) {
+    const std::string body = R"({"cmd":"set_click_through","args":{"ignore":true}})";
+    for (const std::string& host : {"rebound.example:" + std::to_string(port), std::string("127.0.0.1:1"),
+                                   "127.0.0.1:" + std::to_string(port) + ".rebound.example"}) {
+        SCOPED_TRACE(host);
+        for (const bool with_token : {true, false}) {
+            const std::string auth = with_token ? std::string("Authorization: Bearer ") + kToken + "\r\n" : "";
+            const auto [status, response] = raw_exchange("POST /invoke HTTP/1.1\r\nHost: " + host + "\r\n" + auth +
+                                                         "Content-Type: application/json\r\nContent-Length: " +
+                                                         std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" +
+                                                         body);
+            EXPECT_EQ(status, 403) << response;
+            const auto [page_status, page] = raw_exchange("GET /?token=" + std::string(kToken) + " HTTP/1.1\r\nHost: " +
+                                                          host + "\r\nConnection: close\r\n\r\n");
+            EXPECT_EQ(page_status, 403) << page;
+            EXPECT_EQ(page.find("Set-Cookie"), std::string::npos) << page;
+        }
+    }
+    settle();
+    EXPECT_FALSE(world->window->pass_through());
+
+    // The same request naming the server's own address acts.
+    const auto [status, response] = raw_exchange(
+        "POST /invoke HTTP/1.1\r\nHost: " + own_host() + "\r\nAuthorization: Bearer " + kToken +
+        "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+        "\r\nConnection: close\r\n\r\n" + body);
+    EXPECT_EQ(status, 200) << response;
+    EXPECT_TRUE(world->window->pass_through());
+}
+
+TEST_F(DevhostSecurity, the_page_cookie_never_holds_the_token_and_the_token_in_a_cookie_opens_nothing) {
+    const Response page = send("GET", std::string("/?token=") + kToken, {});
+    ASSERT_EQ(page.status, 200u);
+    const auto cookie_at = page.headers.find("Set-Cookie: torvel_devhost_" + std::to_string(port) + "=");
+    ASSERT_NE(cookie_at, std::string::npos) << page.headers;
+    EXPECT_EQ(page.headers.find(kToken), std::string::npos) << page.headers;
+
+    // The cookie it set fetches the page's files; the raw token as a cookie does not.
+    const std::string line = page.headers.substr(cookie_at + 12, page.headers.find(';', cookie_at) - cookie_at - 12);
+    EXPECT_EQ(send("GET", "/index.html", {{"Cookie", line}}).status, 200u);
+    EXPECT_EQ(send("GET", "/index.html", {{"Cookie", cookie()}}).status, 401u);
+}
+
+TEST_F(DevhostSecurity, a_request_body_past_the_limit_is_refused_from_its_head) {
+    const std::string head = "POST /invoke HTTP/1.1\r\nHost: " + own_host() + "\r\nAuthorization: Bearer " + kToken +
+                             "\r\nContent-Type: application/json\r\n";
+    // The head announces a body larger than any real request and asks before
+    // sending it: the refusal comes without a byte of it.
+    const auto [status, response] = raw_exchange(head + "Content-Length: 1000000000\r\nExpect: 100-continue\r\n\r\n");
+    EXPECT_EQ(status, 413) << response;
+    // A body of unknown length could be just as long.
+    const auto [chunked, chunked_response] =
+        raw_exchange(head + "Transfer-Encoding: chunked\r\nExpect: 100-continue\r\n\r\n");
+    EXPECT_EQ(chunked, 411) << chunked_response;
+    // Sent anyway, a body just past the limit reaches no command.
+    const std::string body = R"({"cmd":"set_click_through","args":{"ignore":true},"pad":")" +
+                             std::string(kRequestSizeLimit, ' ') + "\"}";
+    const auto [sent, sent_response] =
+        raw_exchange(head + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+    EXPECT_EQ(sent, 413) << sent_response.substr(0, 200);
+    settle();
+    EXPECT_FALSE(world->window->pass_through());
+}
+
+TEST_F(DevhostSecurity, deeply_nested_arguments_get_an_error_and_the_host_keeps_answering) {
+    const std::map<std::string, std::string> admitted{{"Authorization", std::string("Bearer ") + kToken}};
+    const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+    const Response refused =
+        send("POST", "/invoke", admitted, R"({"cmd":"dispatch_workflow_action","args":{"actionId":"x","args":)" + deep + "}}");
+    EXPECT_EQ(refused.status, 400u);
+    EXPECT_EQ(refused.body, R"({"err":"Request refused: the JSON text nests deeper than 128 levels"})");
+    EXPECT_EQ(send("POST", "/invoke", admitted, R"({"cmd":"get_scale_factor"})").status, 200u);
 }
 
 }  // namespace

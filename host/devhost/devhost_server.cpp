@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fmt/format.h>
 
+#include "core/json_limits.hpp"
 #include "core/ui_assets.hpp"
 #include "devhost/bridge_socket.hpp"
 #include "devhost/request_guard.hpp"
@@ -94,12 +95,17 @@ struct DevhostServer::State {
             .token_parameter = query_token(message),
             .cookie = header(headers, "Cookie"),
             .origin = header(headers, "Origin"),
+            .host = header(headers, "Host"),
         };
         const bool asset = is_asset_request(path) && (is_method(message, SOUP_METHOD_GET) ||
                                                       is_method(message, SOUP_METHOD_HEAD));
         switch (guard->check(credentials, asset ? TokenSource::session_cookie : TokenSource::explicit_only)) {
             case Verdict::allowed:
                 return true;
+            case Verdict::foreign_host:
+                respond_error(message, SOUP_STATUS_FORBIDDEN,
+                              "Requests must name this server's own address and port as their Host");
+                return false;
             case Verdict::foreign_origin:
                 respond_error(message, SOUP_STATUS_FORBIDDEN, "Requests from another origin are refused");
                 return false;
@@ -112,6 +118,37 @@ struct DevhostServer::State {
                 return false;
         }
         return false;
+    }
+
+    // Refuses a request whose body would be larger than any real one as soon
+    // as its head has arrived: no handler runs for it, its bytes are dropped
+    // as they come instead of being kept, and a client that asked whether to
+    // send the body (Expect: 100-continue) gets the answer before sending it.
+    // A body of unknown length (chunked) is refused the same way; browsers
+    // and scripts state the length.
+    static void on_request_started(SoupServer*, SoupServerMessage* message, gpointer) {
+        g_signal_connect(message, "got-headers", G_CALLBACK(+[](SoupServerMessage* started, gpointer) {
+                             SoupMessageHeaders* headers = soup_server_message_get_request_headers(started);
+                             const SoupEncoding encoding = soup_message_headers_get_encoding(headers);
+                             const bool unknown_length =
+                                 encoding == SOUP_ENCODING_CHUNKED || encoding == SOUP_ENCODING_EOF;
+                             const bool too_long = encoding == SOUP_ENCODING_CONTENT_LENGTH &&
+                                                   soup_message_headers_get_content_length(headers) >
+                                                       static_cast<goffset>(kRequestSizeLimit);
+                             if (!unknown_length && !too_long) return;
+                             soup_message_body_set_accumulate(soup_server_message_get_request_body(started), FALSE);
+                             soup_message_headers_replace(soup_server_message_get_response_headers(started),
+                                                          "Connection", "close");
+                             if (unknown_length) {
+                                 respond_error(started, SOUP_STATUS_LENGTH_REQUIRED,
+                                               "Request bodies must state their length");
+                             } else {
+                                 respond_error(started, SOUP_STATUS_REQUEST_ENTITY_TOO_LARGE,
+                                               fmt::format("Request bodies are limited to {} bytes",
+                                                           kRequestSizeLimit));
+                             }
+                         }),
+                         nullptr);
     }
 
     // Runs before the WebSocket handshake, which then happens only when no status was set here.
@@ -195,6 +232,10 @@ struct DevhostServer::State {
                 return;
             }
             const std::string body = request_body(message);
+            if (auto problem = json_limit_problem(body, JsonLimits{.max_bytes = kRequestSizeLimit})) {
+                respond_error(message, SOUP_STATUS_BAD_REQUEST, "Request refused: " + *problem);
+                return;
+            }
             Json document = body.empty() ? Json::object() : Json::parse(body, nullptr, false);
             if (document.is_discarded()) {
                 respond_error(message, SOUP_STATUS_BAD_REQUEST, "The body is not JSON");
@@ -219,6 +260,7 @@ DevhostServer::DevhostServer(Bridge& bridge, SocketEvents& events, std::optional
     : m_state(std::make_unique<State>(bridge, events, std::move(sim))) {
     m_state->server = soup_server_new("server-header", "torvel-devhost", nullptr);
     SoupServer* server = m_state->server;
+    g_signal_connect(server, "request-started", G_CALLBACK(&State::on_request_started), nullptr);
     soup_server_add_handler(server, nullptr, &State::on_asset, m_state.get(), nullptr);
     soup_server_add_handler(server, std::string(kInvokePath).c_str(), &State::on_invoke, m_state.get(), nullptr);
     soup_server_add_handler(server, std::string(kSimRoot).c_str(), &State::on_sim, m_state.get(), nullptr);

@@ -1,5 +1,6 @@
 #include "devhost/request_guard.hpp"
 
+#include <glib.h>
 #include <sys/random.h>
 
 #include <array>
@@ -30,15 +31,47 @@ bool has_bearer_scheme(std::string_view header) {
     return true;
 }
 
+// Compares every byte whatever the first difference, so the time taken does
+// not tell how much of a guess was right.
+bool equal_in_constant_time(std::string_view candidate, std::string_view secret) {
+    if (candidate.size() != secret.size() || secret.empty()) return false;
+    unsigned char difference = 0;
+    for (std::size_t i = 0; i < secret.size(); ++i) {
+        difference |= static_cast<unsigned char>(candidate[i] ^ secret[i]);
+    }
+    return difference == 0;
+}
+
+// HMAC-SHA-256 of a fixed label under the token: the same for the whole run,
+// and useless for recovering the token or for requests that need the token.
+std::string derive_cookie_value(std::string_view token, std::uint16_t port) {
+    const std::string label = fmt::format("torvel-devhost session cookie {}", port);
+    gchar* digest = g_compute_hmac_for_data(G_CHECKSUM_SHA256, reinterpret_cast<const guchar*>(token.data()),
+                                            token.size(), reinterpret_cast<const guchar*>(label.data()),
+                                            label.size());
+    std::string value(digest);
+    g_free(digest);
+    return value;
+}
+
 }  // namespace
 
 RequestGuard::RequestGuard(std::string token, std::uint16_t port)
     : m_token(std::move(token)),
       m_cookie_name(fmt::format("torvel_devhost_{}", port)),
+      m_cookie_value(derive_cookie_value(m_token, port)),
+      m_host_ip(fmt::format("127.0.0.1:{}", port)),
+      m_host_name(fmt::format("localhost:{}", port)),
       m_origin_ip(fmt::format("http://127.0.0.1:{}", port)),
       m_origin_name(fmt::format("http://localhost:{}", port)) {}
 
 Verdict RequestGuard::check(const RequestCredentials& request, TokenSource accepted) const {
+    // A page of another site can point a name of its own at 127.0.0.1 (DNS
+    // rebinding) and so become same-origin with itself; the Host header
+    // still names that site, so it is refused whatever it carries.
+    if (!host_allowed(request.host)) {
+        return Verdict::foreign_host;
+    }
     // Checked first: a page of another origin never gets in, whatever it
     // sends along (a browser attaches the session cookie to its requests too).
     if (!origin_allowed(request.origin)) {
@@ -54,7 +87,7 @@ Verdict RequestGuard::check(const RequestCredentials& request, TokenSource accep
         return Verdict::allowed;
     }
     if (accepted == TokenSource::session_cookie && request.cookie) {
-        if (auto value = cookie_value(*request.cookie); value && matches_token(*value)) {
+        if (auto value = cookie_value(*request.cookie); value && matches_cookie(*value)) {
             return Verdict::allowed;
         }
     }
@@ -62,7 +95,11 @@ Verdict RequestGuard::check(const RequestCredentials& request, TokenSource accep
 }
 
 std::string RequestGuard::session_cookie() const {
-    return fmt::format("{}={}; Path=/; HttpOnly; SameSite=Strict", m_cookie_name, m_token);
+    return fmt::format("{}={}; Path=/; HttpOnly; SameSite=Strict", m_cookie_name, m_cookie_value);
+}
+
+bool RequestGuard::host_allowed(const std::optional<std::string>& host) const {
+    return host && (*host == m_host_ip || *host == m_host_name);
 }
 
 bool RequestGuard::origin_allowed(const std::optional<std::string>& origin) const {
@@ -73,14 +110,11 @@ bool RequestGuard::origin_allowed(const std::optional<std::string>& origin) cons
 }
 
 bool RequestGuard::matches_token(std::string_view candidate) const {
-    // Compare every byte whatever the first difference, so the time taken
-    // does not tell how much of a guess was right.
-    if (candidate.size() != m_token.size() || m_token.empty()) return false;
-    unsigned char difference = 0;
-    for (std::size_t i = 0; i < m_token.size(); ++i) {
-        difference |= static_cast<unsigned char>(candidate[i] ^ m_token[i]);
-    }
-    return difference == 0;
+    return equal_in_constant_time(candidate, m_token);
+}
+
+bool RequestGuard::matches_cookie(std::string_view candidate) const {
+    return equal_in_constant_time(candidate, m_cookie_value);
 }
 
 std::optional<std::string_view> RequestGuard::cookie_value(std::string_view header) const {

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <mutex>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "core/unicode_text.hpp"
@@ -25,12 +27,50 @@ std::string unavailable_protection() {
     return PlatformError{0, "key protection is not available on this platform"}.describe();
 }
 
+// The variable's value once it has been taken out of the environment. Written
+// once before any thread starts, only read afterwards.
+struct TakenVariable {
+    bool taken = false;
+    std::optional<std::string> value;
+};
+
+TakenVariable& taken_api_key_variable() {
+    static TakenVariable variable;
+    return variable;
+}
+
+// Saves and reads run on worker threads, possibly two at once; the key file
+// is read and replaced by one of them at a time.
+std::mutex& key_file_mutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
 }  // namespace
 
 std::optional<std::string> read_process_environment(const char* name) {
+    const TakenVariable& taken = taken_api_key_variable();
+    if (taken.taken && std::string_view(name) == kApiKeyVariable) return taken.value;
     const char* value = std::getenv(name);
     if (value == nullptr) return std::nullopt;
     return std::string(value);
+}
+
+void take_api_key_variable() {
+    TakenVariable& taken = taken_api_key_variable();
+    if (taken.taken) return;
+    if (const char* value = std::getenv(kApiKeyVariable)) taken.value = std::string(value);
+    taken.taken = true;
+    ::unsetenv(kApiKeyVariable);
+}
+
+void wipe_secret(std::string& text) {
+    // The whole buffer, not only the used part: a shorter value may have
+    // replaced a longer one in place. The volatile writes are not optimised away.
+    text.resize(text.capacity());
+    volatile char* bytes = text.data();
+    for (std::size_t i = 0; i < text.size(); ++i) bytes[i] = 0;
+    text.clear();
 }
 
 std::filesystem::path api_key_path(const std::filesystem::path& data_folder) {
@@ -45,6 +85,7 @@ ApiKeyStore::ApiKeyStore(KeyProtectionPort* protection, std::filesystem::path ke
       m_wording(wording) {}
 
 std::expected<bool, std::string> ApiKeyStore::save(std::string_view api_key) const {
+    const std::lock_guard lock(key_file_mutex());
     const std::string_view trimmed = trim_unicode(api_key);
     if (trimmed.empty()) {
         if (auto removed = files::remove_file(m_key_file); !removed) {
@@ -82,6 +123,7 @@ std::expected<bool, std::string> ApiKeyStore::save(std::string_view api_key) con
 }
 
 std::expected<std::optional<std::string>, std::string> ApiKeyStore::read_stored() const {
+    const std::lock_guard lock(key_file_mutex());
     auto content = files::read_file(m_key_file, kSizeLimit - 1);
     if (!content) {
         switch (content.error().kind) {
@@ -108,6 +150,7 @@ std::expected<std::optional<std::string>, std::string> ApiKeyStore::read_stored(
                                                : "Windows returned an empty decrypted API key"));
     }
     if (auto problem = utf8_problem(*plain)) {
+        wipe_secret(*plain);
         return std::unexpected("Stored Prism API key is invalid: " + *problem);
     }
     return std::optional<std::string>(std::move(*plain));
@@ -116,17 +159,24 @@ std::expected<std::optional<std::string>, std::string> ApiKeyStore::read_stored(
 std::optional<std::string> ApiKeyStore::usable_environment_key() const {
     if (!m_environment) return std::nullopt;
     auto value = m_environment(kApiKeyVariable);
-    if (!value || utf8_problem(*value)) return std::nullopt;
-    std::string trimmed(trim_unicode(*value));
+    if (!value) return std::nullopt;
+    std::string trimmed = utf8_problem(*value) ? std::string() : std::string(trim_unicode(*value));
+    wipe_secret(*value);
     if (trimmed.empty()) return std::nullopt;
     return trimmed;
 }
 
 std::expected<bool, std::string> ApiKeyStore::has_key() const {
-    if (usable_environment_key()) return true;
+    if (auto from_environment = usable_environment_key()) {
+        wipe_secret(*from_environment);
+        return true;
+    }
     auto stored = read_stored();
     if (!stored) return std::unexpected(stored.error());
-    return stored->has_value() && !is_blank(**stored);
+    if (!stored->has_value()) return false;
+    const bool has = !is_blank(**stored);
+    wipe_secret(**stored);
+    return has;
 }
 
 std::expected<std::string, std::string> ApiKeyStore::resolve() const {
@@ -134,6 +184,7 @@ std::expected<std::string, std::string> ApiKeyStore::resolve() const {
     if (!stored) return std::unexpected(stored.error());
     if (stored->has_value()) {
         std::string trimmed(trim_unicode(**stored));
+        wipe_secret(**stored);
         if (!trimmed.empty()) return trimmed;
     }
     if (auto from_environment = usable_environment_key()) return std::move(*from_environment);

@@ -20,9 +20,21 @@ inline constexpr const char* kApiKeyVariable = "GROQ_API_KEY";
 // The one error the UI recognises by its text: neither source has a key.
 inline constexpr std::string_view kApiKeyMissing = "PRISM_API_KEY_MISSING";
 
-// Reads one environment variable; nothing when it is unset.
+// Reads one environment variable; nothing when it is unset. GROQ_API_KEY is
+// answered from where take_api_key_variable() put it.
 using EnvironmentLookup = std::function<std::optional<std::string>(const char* name)>;
 [[nodiscard]] std::optional<std::string> read_process_environment(const char* name);
+
+// Moves GROQ_API_KEY out of the process environment into the host's own
+// memory: the key goes only to the chat service, never to the processes the
+// host starts (WebKit's, the browser, apps opened from notifications), which
+// would otherwise inherit it. Called once at start-up, before any thread
+// starts (the environment is not safe to change while other threads read it).
+void take_api_key_variable();
+
+// Overwrites the text's bytes before it is released, so a decrypted key or a
+// header holding it does not linger in freed memory.
+void wipe_secret(std::string& text);
 
 [[nodiscard]] std::filesystem::path api_key_path(const std::filesystem::path& data_folder);
 

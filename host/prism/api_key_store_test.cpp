@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -198,6 +200,50 @@ TEST_F(ApiKeyStoreTest, a_failed_save_leaves_the_earlier_key_in_place) {
     world->faults.fail("key_protection.protect", PlatformError{11, "The keyring is locked"});
     EXPECT_FALSE(store().save("new-key"));
     EXPECT_EQ(store().resolve(), "old-key");
+}
+
+// Taking the variable happens once per process, so the check runs in a child
+// process of its own and reports through its exit code.
+[[noreturn]] void take_variable_and_check() {
+    const auto fail = [](int code, const char* what) {
+        std::fprintf(stderr, "%s\n", what);
+        std::exit(code);
+    };
+    ::setenv(kApiKeyVariable, " gsk_from_environment ", 1);
+    take_api_key_variable();
+    if (std::getenv(kApiKeyVariable) != nullptr) fail(1, "the variable is still in the environment");
+    if (read_process_environment(kApiKeyVariable) != " gsk_from_environment ") fail(2, "the variable's value is lost");
+
+    // What a process started now (a browser, an app, WebKit's helpers) inherits.
+    std::FILE* child = ::popen(R"(printf %s "${GROQ_API_KEY-unset}")", "r");
+    if (child == nullptr) fail(3, "cannot start a child process");
+    char seen[64] = {};
+    const std::size_t length = std::fread(seen, 1, sizeof seen - 1, child);
+    ::pclose(child);
+    if (std::string_view(seen, length) != "unset") fail(4, "a child process inherited the key");
+
+    // The variable keeps its meaning for the assistant.
+    const ApiKeyStore store(nullptr, "/nonexistent/TORVEL/prism_api_key.dpapi");
+    if (store.has_key() != std::expected<bool, std::string>(true)) fail(5, "has_key does not see the variable");
+    if (store.resolve() != std::expected<std::string, std::string>("gsk_from_environment")) {
+        fail(6, "resolve does not answer the variable");
+    }
+    std::exit(0);
+}
+
+TEST(ApiKeyVariableDeathTest, is_kept_from_child_processes_and_still_used_by_the_assistant) {
+    EXPECT_EXIT(take_variable_and_check(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(WipeSecret, overwrites_every_byte_of_the_buffer_including_what_a_shorter_value_left_behind) {
+    std::string text = "gsk_0123456789abcdefghijklmnopqrstuvwxyz";
+    text.resize(8);  // the key's tail still sits in the buffer past the size
+    const char* buffer = text.data();
+    const std::size_t capacity = text.capacity();
+    wipe_secret(text);
+    EXPECT_TRUE(text.empty());
+    ASSERT_EQ(text.data(), buffer) << "the buffer was given back instead of wiped";
+    for (std::size_t i = 0; i < capacity; ++i) EXPECT_EQ(buffer[i], '\0') << "byte " << i;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/http_port.hpp"
+#include "prism/api_key_store.hpp"
 #include "prism/chat_endpoint.hpp"
 #include "prism/chat_response.hpp"
 #include "core/unicode_text.hpp"
@@ -21,11 +22,25 @@ bool fits_in_header(std::string_view value) {
     return std::none_of(value.begin(), value.end(), [](unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7F; });
 }
 
+// The key and the header built from it are overwritten when the request is
+// over, whichever way it ends.
+class KeyWiper {
+public:
+    explicit KeyWiper(std::string& text) : m_text(text) {}
+    ~KeyWiper() { wipe_secret(m_text); }
+    KeyWiper(const KeyWiper&) = delete;
+    KeyWiper& operator=(const KeyWiper&) = delete;
+
+private:
+    std::string& m_text;
+};
+
 }  // namespace
 
 std::expected<Json, std::string> run_chat(const ChatDependencies& dependencies, const ChatRequest& request) {
     auto key = dependencies.resolve_key ? dependencies.resolve_key() : Failure(std::string(kApiKeyMissing));
     if (!key) return Failure(key.error());
+    const KeyWiper key_wiper(*key);
 
     auto body = build_chat_body(request);
     if (!body) return Failure(body.error());
@@ -45,6 +60,7 @@ std::expected<Json, std::string> run_chat(const ChatDependencies& dependencies, 
     HttpRequest http_request;
     http_request.url = std::move(*url);
     http_request.headers = {{"Authorization", "Bearer " + *key}, {"Content-Type", "application/json"}};
+    const KeyWiper header_wiper(http_request.headers.front().value);
     http_request.body = body->dump();
     http_request.total_timeout = kChatRequestTimeout;
 

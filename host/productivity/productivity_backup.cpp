@@ -12,11 +12,16 @@ std::expected<BackupValidation, std::string> export_backup(const std::filesystem
                                                            const SnapshotEnvelope& envelope, files::FileSteps& steps) {
     BackupValidation validation = validate_envelope(envelope);
     if (!validation.valid) return validation;
+    const std::string text = encode_envelope(envelope);
+    // The import reads no more than this, so a larger file could never come back.
+    if (text.size() > kBackupTextSizeLimit) {
+        return std::unexpected("The backup would be " + std::to_string(text.size()) + " bytes, more than the " +
+                               std::to_string(kBackupTextSizeLimit) + " bytes a backup file may hold");
+    }
     if (auto created = steps.create_folder(data_folder); !created) {
         return std::unexpected(files::os_error_text(created.error()));
     }
-    if (auto written = files::replace_file(backup_file_path(data_folder), encode_envelope(envelope),
-                                           files::Access::standard, steps);
+    if (auto written = files::replace_file(backup_file_path(data_folder), text, files::Access::standard, steps);
         !written) {
         return std::unexpected(files::os_error_text(written.error().error));
     }
@@ -32,7 +37,7 @@ std::expected<BackupImportResult, std::string> import_backup(const std::filesyst
         return BackupImportResult{.validation = missing_backup_validation(), .snapshot = std::nullopt};
     }
 
-    auto text = files::read_text_file(file, files::kNoSizeCap);
+    auto text = files::read_text_file(file, kBackupTextSizeLimit);
     if (!text) return std::unexpected(text.error().text());
     auto envelope = parse_envelope_text(*text);
     if (!envelope) return std::unexpected(envelope.error());

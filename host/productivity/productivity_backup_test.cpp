@@ -250,6 +250,36 @@ TEST_F(BackupCommandsTest, import_reports_a_missing_or_unreadable_file) {
     }
 }
 
+TEST_F(BackupCommandsTest, a_deeply_nested_backup_from_elsewhere_is_refused_and_the_process_survives) {
+    const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+    write_text(backup(), R"({"schemaVersion":1,"exportedAt":1,"state":)" + deep + "}");
+    for (const bool apply : {false, true}) {
+        auto result = import_file(apply);
+        ASSERT_FALSE(result.has_value());
+        EXPECT_EQ(result.error(), "the JSON text nests deeper than 128 levels");
+    }
+    // A file at the limit still comes back whole.
+    const std::string deepest = std::string(127, '[') + std::string(127, ']');
+    write_text(backup(), R"({"schemaVersion":1,"exportedAt":1,"state":)" + deepest + "}");
+    auto result = import_file(true);
+    ASSERT_TRUE(result.has_value()) << result.error();
+    EXPECT_TRUE((*result)["validation"]["valid"].get<bool>());
+}
+
+TEST_F(BackupCommandsTest, export_refuses_a_backup_the_import_could_not_read_back) {
+    // Each level of nesting indents its lines by two more spaces, so a state
+    // far below the request limit can come out larger than a backup may be.
+    Json state = Json::array();
+    Json* deepest = &state;
+    for (int level = 0; level < 120; ++level) deepest = &deepest->emplace_back(Json::array());
+    for (int i = 0; i < 70000; ++i) deepest->push_back(1);
+    auto exported = export_snapshot(Json{{"schemaVersion", 1}, {"exportedAt", 1}, {"state", state}});
+    ASSERT_FALSE(exported.has_value());
+    EXPECT_TRUE(exported.error().starts_with("The backup would be ")) << exported.error();
+    EXPECT_TRUE(exported.error().ends_with(" bytes, more than the 16777216 bytes a backup file may hold"));
+    EXPECT_FALSE(std::filesystem::exists(backup()));
+}
+
 TEST_F(BackupCommandsTest, import_requires_the_apply_flag) {
     auto result = run(import_productivity_backup, "import_productivity_backup", Json{{"apply", 1}});
     ASSERT_FALSE(result.has_value());

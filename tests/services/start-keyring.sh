@@ -7,6 +7,9 @@ export TORVEL_TEST_KEYRING_PASSWORD
 printf '%s' "$TORVEL_TEST_KEYRING_PASSWORD" |
   gnome-keyring-daemon --foreground --unlock --components=secrets >"$SERVICES_DIR/keyring.log" 2>&1 &
 track_pid $!
+# The keyring's own pid, so a test can stop it to play a keyring that hangs.
+TORVEL_TEST_KEYRING_PID=$!
+export TORVEL_TEST_KEYRING_PID
 
 for _ in $(seq 1 100); do
   if gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \

@@ -6,7 +6,9 @@
 # 1. build/torvel-window-check (the app's start-up and window shell serving a
 #    test page) proves the bridge both ways, the page policy, placement,
 #    transparency, desktop notifications and their click, and Alt+F4;
-# 2. the same again proves local storage survived the restart;
+# 2. the same again proves local storage survived the restart, then kills the
+#    web process: the page loads again, and a crash loop makes the window let
+#    the pointer through;
 # 3. GDK_SCALE=2 proves placement works in logical pixels;
 # 4. build/torvel (the real UI) must sit at the top centre with the desktop
 #    showing through around its content.
@@ -101,6 +103,65 @@ if wait_for "$log" '"passed":' 60; then
 else
   fail "the second run never reported"
 fi
+
+# 2b. The web process ends (killed here, as a crash or the system would): the
+# page is loaded again; after too many ends in a row the window stops taking
+# the pointer instead.
+descendants() { local child; for child in $(pgrep -P "$1"); do echo "$child"; descendants "$child"; done; }
+web_process() {
+  local candidate
+  for candidate in $(descendants "$app_pid"); do
+    [ "$(cat "/proc/$candidate/comm" 2>/dev/null)" = "WebKitWebProces" ] && { echo "$candidate"; return 0; }
+  done
+  return 1
+}
+# kill_web_process: kills the current web process and waits until it is gone.
+kill_web_process() {
+  local victim
+  victim="$(web_process)" || return 1
+  kill -9 "$victim"
+  for _ in $(seq 1 50); do kill -0 "$victim" 2>/dev/null || return 0; sleep 0.1; done
+  return 1
+}
+reports() { grep -c '"passed":' "$log" || true; }
+window="$(find_window "$app_pid")" || fail "no window for the web process checks"
+before="$(reports)"
+if kill_web_process && wait_for "$log" 'The web process ended unexpectedly.*reloading the page' 10; then
+  for _ in $(seq 1 300); do [ "$(reports)" -gt "$before" ] && break; sleep 0.1; done
+  if [ "$(reports)" -gt "$before" ]; then
+    after="$(grep '"passed":' "$log" | tail -n 1 | sed 's/^\[TORVEL\] window-check //')"
+    [ "$(field "$after" passed)" = "true" ] && [ "$(field "$after" visits)" = "3" ] \
+      && pass "the page loaded again after its web process was killed ($(field "$after" visits) visits)" \
+      || fail "the reloaded page reported $after"
+  else
+    fail "the page did not load again after its web process was killed"
+  fi
+else
+  fail "killing the web process was not followed by a reload"; tail -n 5 "$log" >&2
+fi
+wait_geometry "$window" "810 0 300 120" 20 || true
+xdotool mousemove 900 40
+sleep 0.3
+[ "$(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p')" = "$window" ] \
+  && pass "the reloaded window takes the pointer" || fail "the pointer is not over the window before the crash loop"
+# Two more ends are reloaded; the fourth within the minute is one too many.
+for round in 2 3 4; do
+  seen="$(reports)"
+  kill_web_process || { fail "no web process to end in round $round"; break; }
+  [ "$round" = 4 ] && break
+  for _ in $(seq 1 300); do [ "$(reports)" -gt "$seen" ] && break; sleep 0.1; done
+done
+if wait_for "$log" 'no more reloads, the window no longer takes pointer input' 10; then
+  pass "a crash loop ends the reloads and is logged"
+else
+  fail "no crash-loop line in the log"; tail -n 5 "$log" >&2
+fi
+sleep 0.5
+xdotool mousemove 901 41
+sleep 0.3
+[ "$(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p')" != "$window" ] \
+  && pass "after the crash loop the pointer passes through the window" || fail "the window still takes the pointer"
+kill -0 "$app_pid" 2>/dev/null && pass "the host kept running through the crash loop" || fail "the host ended"
 stop_pid "$app_pid"
 
 # 3. At GDK scale 2 the same logical placement doubles in X pixels.

@@ -161,6 +161,41 @@ describe('PrismModel', () => {
     expect(window.localStorage.getItem(ACTION_MODE_KEY)).toBe('true');
   });
 
+  it('drops actions that arrive after Actions was switched off mid-request, so switching on runs nothing', async () => {
+    let answer: (value: unknown) => void = () => {};
+    installTestHost({
+      has_prism_api_key: () => true,
+      prism_chat: () => new Promise((resolve) => (answer = resolve)),
+    });
+    const model = startedModel();
+    model.setActionMode(true);
+    const sending = model.sendMessage('mute');
+    await vi.advanceTimersByTimeAsync(0);
+    model.setActionMode(false);
+    answer({
+      reply: 'Muting',
+      actions: [{ id: 'm', type: 'toggle_mute', label: null, description: null, args: { confidence: 0.9 } }],
+    });
+    await sending;
+    expect(model.getState().actions).toEqual([]);
+    model.setActionMode(true);
+    expect(model.getState().actions).toEqual([]);
+    expect(model.getState().messages.at(-1)?.content).toBe('Muting');
+
+    // Off and on again before the answer: the answer still belongs to a question
+    // whose actions were withdrawn.
+    const again = model.sendMessage('mute again');
+    await vi.advanceTimersByTimeAsync(0);
+    model.setActionMode(false);
+    model.setActionMode(true);
+    answer({
+      reply: 'Muting',
+      actions: [{ id: 'n', type: 'toggle_mute', label: null, description: null, args: { confidence: 0.9 } }],
+    });
+    await again;
+    expect(model.getState().actions).toEqual([]);
+  });
+
   it('asks for the active app first when allowed, and goes on without it when that fails', async () => {
     const host = installTestHost({
       has_prism_api_key: () => true,

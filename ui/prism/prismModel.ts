@@ -85,6 +85,8 @@ export function failureMessage(failure: unknown): string {
 
 interface RequestHandle {
   cancelled: boolean;
+  /** Actions were switched off while this request was out. */
+  actionsRevoked?: boolean;
 }
 
 /**
@@ -194,7 +196,10 @@ export class PrismModel {
       const actions = (answer.actions ?? [])
         .map((action) => ({ ...action, confidence: actionConfidence(action) }))
         .filter((action) => action.confidence >= CONFIDENCE_THRESHOLD);
-      this.update({ actions, usage: answer.usage ?? null });
+      // Actions switched off while the question was out (even if switched on
+      // again): what came back for it is dropped, so nothing runs unasked.
+      const keep = this.state.actionMode && !handle.actionsRevoked;
+      this.update({ actions: keep ? actions : [], usage: answer.usage ?? null });
     } catch (failure) {
       if (!stopped()) this.update({ error: failureMessage(failure) });
     } finally {
@@ -210,7 +215,8 @@ export class PrismModel {
   };
 
   setActionMode = (on: boolean): void => {
-    this.update({ actionMode: on });
+    if (!on && this.current) this.current.actionsRevoked = true;
+    this.update(on ? { actionMode: true } : { actionMode: false, actions: [] });
     writeStorage(ACTION_MODE_KEY, on ? 'true' : 'false');
   };
 

@@ -1,7 +1,9 @@
 import { act, fireEvent, render, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi, type MockInstance } from 'vitest';
+import { installTestHost } from '../bridge/testHost';
 import { Localizer } from '../i18n';
 import { CrashRecoveryRoot, ROOT_VIEW_LABEL } from './CrashBoundary';
+import { RECOVERY_WINDOW_SIZE } from './RecoveryScreen';
 import { CRASH_HISTORY_KEY, CrashRecovery } from './crashRecovery';
 
 const pill = { broken: false };
@@ -80,6 +82,25 @@ describe('a drawing failure', () => {
   it('reloads at once on "Reload", and stays English under a Turkish language choice', () => {
     window.localStorage.setItem('torvel_language', 'tr');
     const { reload } = mountBrokenPill();
+    fireEvent.click(screen.getByRole('button', { name: 'Reload' }));
+    expect(reload).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe('the recovery screen', () => {
+  it('sizes the window to fit itself and takes the pointer, and the pill sizes it again when it returns', async () => {
+    const sizes: Array<{ width: number; height: number }> = [];
+    const host = installTestHost({
+      resize_and_center: (args) => sizes.push(args),
+      set_click_through: () => null,
+    });
+    const { reload } = mountBrokenPill();
+    await act(() => vi.advanceTimersByTimeAsync(0));
+    expect(sizes).toEqual([RECOVERY_WINDOW_SIZE]);
+    // Room for the 448 px column and its 24 px padding, and for the title, the text and the buttons.
+    expect(RECOVERY_WINDOW_SIZE.width).toBeGreaterThanOrEqual(448 + 2 * 24);
+    expect(RECOVERY_WINDOW_SIZE.height).toBeGreaterThanOrEqual(200);
+    expect(host.calls.filter((c) => c.cmd === 'set_click_through').map((c) => c.args)).toEqual([{ ignore: false }]);
     fireEvent.click(screen.getByRole('button', { name: 'Reload' }));
     expect(reload).toHaveBeenCalledTimes(1);
   });

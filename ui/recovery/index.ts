@@ -44,4 +44,4 @@ export {
   type CrashBoundaryProps,
   type CrashRecoveryRootProps,
 } from './CrashBoundary';
-export { RecoveryScreen, type RecoveryScreenProps } from './RecoveryScreen';
+export { RECOVERY_WINDOW_SIZE, RecoveryScreen, type RecoveryScreenProps } from './RecoveryScreen';

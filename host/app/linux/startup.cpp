@@ -63,7 +63,8 @@ void run_app(std::span<const CommandRow> commands, linux_platform::UiAssetFinder
         std::fputs("[TORVEL] TORVEL is already running in this session; it was asked to show itself\n", stderr);
         end_process(0);
     }
-    const auto data_folder = resolve_data_folder();
+    const auto data_folder =
+        resolve_data_folder(host->sim_world ? DataFolderUse::simulated_platform : DataFolderUse::real_platform);
     linux_platform::GlibMainLoop main_loop;
     Runtime runtime(main_loop);
 

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <array>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -19,9 +20,16 @@ size_t append_body(char* data, size_t size, size_t count, void* target) {
     return size * count;
 }
 
+// Header lines can carry a credential (the assistant's key), so they are
+// overwritten before their memory is given back.
 struct HeaderList {
     curl_slist* list = nullptr;
-    ~HeaderList() { curl_slist_free_all(list); }
+    ~HeaderList() {
+        for (curl_slist* entry = list; entry != nullptr; entry = entry->next) {
+            explicit_bzero(entry->data, std::strlen(entry->data));
+        }
+        curl_slist_free_all(list);
+    }
 };
 
 class CurlHttp : public HttpPort {
@@ -57,8 +65,9 @@ public:
 
         HeaderList headers;
         for (const HttpHeader& header : request.headers) {
-            const std::string line = header.name + ": " + header.value;
+            std::string line = header.name + ": " + header.value;
             curl_slist* grown = curl_slist_append(headers.list, line.c_str());
+            explicit_bzero(line.data(), line.size());
             if (grown == nullptr) {
                 give_back(handle);
                 return platform_failure(CURLE_OUT_OF_MEMORY, "could not build the request headers");

@@ -3,9 +3,11 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <libsecret/secret.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -175,6 +177,25 @@ TEST_F(SecretServiceKeyProtectionTest, without_a_keyring_saving_fails_and_the_va
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's checks failed (see its output above)";
+}
+
+TEST_F(SecretServiceKeyProtectionTest, a_keyring_that_does_not_answer_fails_the_save_within_the_short_limit) {
+    const char* keyring = std::getenv("TORVEL_TEST_KEYRING_PID");
+    ASSERT_NE(keyring, nullptr) << "tests/services/start-keyring.sh exports the keyring's pid";
+    const pid_t pid = static_cast<pid_t>(std::atoi(keyring));
+    // A stopped daemon keeps its bus name and answers nothing, as a hung one would.
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    const auto started = std::chrono::steady_clock::now();
+    auto saved = store(*port).save("gsk_stuck_keyring");
+    const auto waited = std::chrono::steady_clock::now() - started;
+    ::kill(pid, SIGCONT);
+
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error(),
+              "Could not encrypt the Prism API key: The keyring did not answer within 5 seconds (0x00000007)");
+    // D-Bus alone would have waited 25 s.
+    EXPECT_LT(waited, std::chrono::seconds(15));
+    EXPECT_FALSE(std::filesystem::exists(folder.key_file()));
 }
 
 TEST(WithoutKeyringChild, reports_the_missing_keyring) {

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "core/web_process_restarts.hpp"
 #include "platform/linux/window_gtk_port.hpp"
 #include "platform/linux/window_page_bridge.hpp"
 #include "platform/linux/window_ui_scheme.hpp"
@@ -64,6 +65,7 @@ gboolean on_key_press(GtkWidget* window, GdkEventKey* event, gpointer) {
 }  // namespace
 
 struct WindowShell::Impl {
+    WebProcessRestarts restarts;
     Runtime* runtime = nullptr;
     GtkWidget* window = nullptr;
     WebKitWebView* view = nullptr;
@@ -84,6 +86,32 @@ struct WindowShell::Impl {
         if (context != nullptr) g_object_unref(context);
     }
 };
+
+namespace {
+
+// The page's process ended (a crash, the system ending it for memory): the
+// window would keep taking the pointer while showing nothing, so the page is
+// loaded again, and after too many ends in a row the window lets input pass.
+void on_web_process_ended(WebKitWebView* view, WebKitWebProcessTerminationReason reason, WebProcessRestarts& restarts,
+                          WindowPort* port) {
+    switch (restarts.on_process_ended(WebProcessRestarts::Clock::now())) {
+        case WebProcessRestarts::Decision::reload:
+            std::fprintf(stderr, "[TORVEL] The web process ended unexpectedly (reason %d); reloading the page\n",
+                         static_cast<int>(reason));
+            webkit_web_view_load_uri(view, kUiIndexUri);
+            return;
+        case WebProcessRestarts::Decision::give_up:
+            std::fprintf(stderr,
+                         "[TORVEL] The web process ended unexpectedly (reason %d), %zu times within %lld s; "
+                         "no more reloads, the window no longer takes pointer input\n",
+                         static_cast<int>(reason), WebProcessRestarts::kReloadLimit + 1,
+                         static_cast<long long>(WebProcessRestarts::kWindow.count()));
+            if (port != nullptr) (void)port->set_pointer_pass_through(true);
+            return;
+    }
+}
+
+}  // namespace
 
 void WindowShell::prepare_process() {
     // The page's layers stay accelerated (the compositor keeps the pill's
@@ -137,11 +165,10 @@ std::expected<std::unique_ptr<WindowShell>, std::string> WindowShell::create(con
                      }),
                      nullptr);
     g_signal_connect(impl.view, "web-process-terminated",
-                     G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer) {
-                         std::fprintf(stderr, "[TORVEL] The web process ended unexpectedly (reason %d)\n",
-                                      static_cast<int>(reason));
+                     G_CALLBACK(+[](WebKitWebView* view, WebKitWebProcessTerminationReason reason, Impl* self) {
+                         on_web_process_ended(view, reason, self->restarts, self->port.get());
                      }),
-                     nullptr);
+                     &impl);
 
     impl.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWindow* window = GTK_WINDOW(impl.window);

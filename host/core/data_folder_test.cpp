@@ -1,0 +1,70 @@
+#include "core/data_folder.hpp"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace torvel {
+namespace {
+
+// Sets the three variables the folder depends on for one case and puts the
+// previous values back afterwards.
+class FolderEnvironment {
+public:
+    FolderEnvironment(const char* appdata, const char* config, const char* home) {
+        set("APPDATA", appdata);
+        set("XDG_CONFIG_HOME", config);
+        set("HOME", home);
+    }
+    ~FolderEnvironment() {
+        for (const auto& [name, value] : m_saved) {
+            if (value) {
+                ::setenv(name, value->c_str(), 1);
+            } else {
+                ::unsetenv(name);
+            }
+        }
+    }
+
+private:
+    void set(const char* name, const char* value) {
+        const char* old = ::getenv(name);
+        m_saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        if (value) {
+            ::setenv(name, value, 1);
+        } else {
+            ::unsetenv(name);
+        }
+    }
+    std::vector<std::pair<const char*, std::optional<std::string>>> m_saved;
+};
+
+TEST(DataFolder, the_simulated_platform_never_shares_the_real_folder_unless_appdata_says_so) {
+    struct Case {
+        const char* appdata;
+        const char* config;
+        const char* home;
+        const char* real;
+        const char* simulated;
+    };
+    const Case cases[] = {
+        {"/a", "/c", "/h", "/a/TORVEL", "/a/TORVEL"},
+        {nullptr, "/c", "/h", "/c/TORVEL", "/c/TORVEL-sim"},
+        {"", "/c", "/h", "/c/TORVEL", "/c/TORVEL-sim"},
+        {nullptr, nullptr, "/h", "/h/.config/TORVEL", "/h/.config/TORVEL-sim"},
+        {nullptr, nullptr, nullptr, "./TORVEL", "./TORVEL-sim"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.real);
+        const FolderEnvironment environment(c.appdata, c.config, c.home);
+        EXPECT_EQ(resolve_data_folder(DataFolderUse::real_platform).string(), c.real);
+        EXPECT_EQ(resolve_data_folder(DataFolderUse::simulated_platform).string(), c.simulated);
+    }
+}
+
+}  // namespace
+}  // namespace torvel
