@@ -19,6 +19,9 @@ packages=(
   # Real-service and real-window tests
   pulseaudio pulseaudio-utils dbus-daemon dbus-bin mpv mpv-mpris libnotify-bin sox ddcutil gnome-keyring
   libsecret-tools power-profiles-daemon python3 xvfb x11-apps x11-utils xdotool imagemagick xcompmgr sqlite3
+  # The overlay on Wayland compositors (layer-shell, the toplevel list) and its
+  # tests under a real headless compositor
+  libgtk-layer-shell-dev libwayland-dev wayland-protocols sway swaybg grim wtype
   # End-to-end tests
   chromium
   # The native peer the benchmarks compare against

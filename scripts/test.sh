@@ -2,10 +2,10 @@
 # Installs what is missing, builds everything with its tests, and runs every
 # suite: the host tests (CTest), the UI's unit tests and type check, the Linux
 # ports against real private services, the real window and the pill under
-# Xvfb, the tray, the end-to-end tests in Chromium against the dev host, and
-# the host tests again under the address, undefined-behaviour and thread
-# sanitizers. Every suite runs even when an earlier one failed; the exit code
-# is non-zero if any failed.
+# Xvfb, the tray, the overlay under headless sway, the end-to-end tests in
+# Chromium against the dev host, and the host tests again under the address,
+# undefined-behaviour and thread sanitizers. Every suite runs even when an
+# earlier one failed; the exit code is non-zero if any failed.
 set -uo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -71,12 +71,13 @@ fi
 step "ui unit tests (vitest)" ui npm test
 step "ui type check" ui npm run typecheck
 step "e2e type check" ui npx tsc --noEmit -p e2e
-build_suites=("real services" "real window (Xvfb)" "pill shapes (Xvfb)" "tray and workflows (Xvfb)" "end-to-end (Chromium + dev host)" "sanitizers (ASan+UBSan, TSan)")
+build_suites=("real services" "real window (Xvfb)" "pill shapes (Xvfb)" "tray and workflows (Xvfb)" "Wayland overlay (headless sway)" "end-to-end (Chromium + dev host)" "sanitizers (ASan+UBSan, TSan)")
 if [ "$built" -eq 1 ]; then
   step "real services" "$root/tests/services/run.sh" "$build"
   step "real window (Xvfb)" "$root/tests/window/run.sh" "$build"
   step "pill shapes (Xvfb)" "$root/tests/window/pill.sh" "$build"
   step "tray and workflows (Xvfb)" "$root/tests/tray/run.sh" "$build"
+  step "Wayland overlay (headless sway)" "$root/tests/wayland/run.sh" "$build"
   step "end-to-end (Chromium + dev host)" ui npm run e2e
   step "sanitizers (ASan+UBSan, TSan)" "$root/scripts/sanitize.sh"
 else

@@ -19,6 +19,10 @@ public:
     [[nodiscard]] virtual std::string window_title(std::uint64_t window) = 0;
     // The owning process id, 0 when unknown.
     [[nodiscard]] virtual std::uint32_t window_process_id(std::uint64_t window) = 0;
+    // The application id the window system reports for the window (a
+    // Wayland app_id such as "org.example.Player"); empty when it has none.
+    // It names the application where the process id is unknown.
+    [[nodiscard]] virtual std::string application_id(std::uint64_t) { return {}; }
     // The full path of the process's executable; fails when the process
     // cannot be opened or queried.
     [[nodiscard]] virtual PlatformResult<std::string> process_image_path(std::uint32_t process_id) = 0;

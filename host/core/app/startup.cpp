@@ -36,10 +36,8 @@ void quit_app(int exit_code) {
 }
 
 void run_app(std::span<const CommandRow> commands, linux_platform::UiAssetFinder find_asset) {
-    // The window shell relies on X11 placement and window states, which a
-    // Wayland session provides through XWayland.
+    // Also picks the window system (a Wayland layer surface or X11) and logs which.
     linux_platform::WindowShell::prepare_process();
-    gdk_set_allowed_backends("x11");
     g_set_prgname("torvel");
     g_set_application_name("TORVEL");
     if (!gtk_init_check(nullptr, nullptr)) fatal("cannot open the display");

@@ -108,7 +108,7 @@ public:
 private:
     void refresh_monitor() {
         GdkDisplay* display = gdk_display_get_default();
-        GdkMonitor* monitor = display != nullptr ? gdk_display_get_primary_monitor(display) : nullptr;
+        GdkMonitor* monitor = overlay_monitor(display);
         std::optional<MonitorFacts> facts;
         if (monitor != nullptr) {
             GdkRectangle area;
@@ -132,6 +132,12 @@ private:
 };
 
 }  // namespace
+
+GdkMonitor* overlay_monitor(GdkDisplay* display) {
+    if (display == nullptr) return nullptr;
+    if (GdkMonitor* primary = gdk_display_get_primary_monitor(display)) return primary;
+    return gdk_display_get_n_monitors(display) > 0 ? gdk_display_get_monitor(display, 0) : nullptr;
+}
 
 void fix_window_size(GtkWindow* window, int width, int height) {
     // A window GTK calls "not resizable" takes the web view's natural size,

@@ -27,6 +27,11 @@ std::uint32_t SimForeground::window_process_id(std::uint64_t) {
     return m_window ? m_window->process_id : 0;
 }
 
+std::string SimForeground::application_id(std::uint64_t) {
+    std::lock_guard lock(m_mutex);
+    return m_window ? m_window->application_id : std::string{};
+}
+
 PlatformResult<std::string> SimForeground::process_image_path(std::uint32_t process_id) {
     if (auto error = m_faults.check("foreground.process_image")) return std::unexpected(*error);
     std::lock_guard lock(m_mutex);
@@ -50,6 +55,7 @@ void SimForeground::load(const Json& section) {
     SimForegroundWindow window;
     window.title = section.value("title", std::string{});
     window.process_id = section.value("process_id", 0u);
+    window.application_id = section.value("application_id", std::string{});
     if (auto path = section.find("image_path"); path != section.end() && path->is_string()) {
         window.image_path = path->get<std::string>();
     }

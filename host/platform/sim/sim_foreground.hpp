@@ -17,6 +17,8 @@ struct SimForegroundWindow {
     std::uint32_t process_id = 0;
     // Absent: the process cannot be opened (for example an elevated one).
     std::optional<std::string> image_path;
+    // The window system's id for the application (Wayland's app_id).
+    std::string application_id;
 };
 
 // The foreground window, in memory. Fault steps: foreground.window (an error
@@ -28,6 +30,7 @@ public:
     std::optional<std::uint64_t> foreground_window() override;
     std::string window_title(std::uint64_t window) override;
     std::uint32_t window_process_id(std::uint64_t window) override;
+    std::string application_id(std::uint64_t window) override;
     PlatformResult<std::string> process_image_path(std::uint32_t process_id) override;
 
     void set_window(std::optional<SimForegroundWindow> window);
