@@ -2,11 +2,45 @@
 pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0 gio-2.0 gio-unix-2.0)
 pkg_check_modules(LINUX_DEPS REQUIRED IMPORTED_TARGET
   gtk+-3.0 webkit2gtk-4.1 libsoup-3.0 libpulse libpulse-mainloop-glib
-  ayatana-appindicator3-0.1 libsecret-1 libsodium libcurl x11 xrandr)
+  ayatana-appindicator3-0.1 libsecret-1 libsodium libcurl x11 xrandr
+  gtk-layer-shell-0 wayland-client)
 find_library(DDCUTIL_LIBRARY ddcutil)
 
+# Wayland protocol code, generated from protocol descriptions at build time:
+# the ones Debian ships (wayland-protocols) and our own in protocols/.
+pkg_get_variable(WAYLAND_PROTOCOLS_DIR wayland-protocols pkgdatadir)
+pkg_get_variable(WAYLAND_SCANNER wayland-scanner wayland_scanner)
+if(NOT WAYLAND_SCANNER)
+  find_program(WAYLAND_SCANNER wayland-scanner REQUIRED)
+endif()
+set(TORVEL_WAYLAND_GENERATED "${CMAKE_BINARY_DIR}/generated/wayland")
+file(MAKE_DIRECTORY "${TORVEL_WAYLAND_GENERATED}")
+
+# torvel_wayland_protocol(OUT_SOURCES XML NAME): the client header NAME-client.h
+# and the interface code NAME-protocol.c of the protocol in XML.
+function(torvel_wayland_protocol out xml name)
+  set(header "${TORVEL_WAYLAND_GENERATED}/${name}-client.h")
+  set(code "${TORVEL_WAYLAND_GENERATED}/${name}-protocol.c")
+  add_custom_command(
+    OUTPUT "${header}" "${code}"
+    COMMAND "${WAYLAND_SCANNER}" client-header "${xml}" "${header}"
+    COMMAND "${WAYLAND_SCANNER}" private-code "${xml}" "${code}"
+    DEPENDS "${xml}"
+    COMMENT "Generating the Wayland protocol code for ${name}"
+    VERBATIM)
+  set(${out} ${${out}} "${header}" "${code}" PARENT_SCOPE)
+endfunction()
+
+set(linux_protocol_sources)
+torvel_wayland_protocol(linux_protocol_sources
+  "${CMAKE_SOURCE_DIR}/host/platform/linux/protocols/foreign-toplevel-management-v1.xml"
+  foreign-toplevel-management-v1)
+torvel_wayland_protocol(linux_protocol_sources
+  "${WAYLAND_PROTOCOLS_DIR}/unstable/xdg-output/xdg-output-unstable-v1.xml" xdg-output-unstable-v1)
+
 torvel_sources(linux_sources host/platform/linux)
-add_library(torvel_linux STATIC ${linux_sources})
+add_library(torvel_linux STATIC ${linux_sources} ${linux_protocol_sources})
+target_include_directories(torvel_linux PRIVATE "${TORVEL_WAYLAND_GENERATED}")
 target_link_libraries(torvel_linux PUBLIC torvel_core PkgConfig::GLIB PkgConfig::LINUX_DEPS)
 if(DDCUTIL_LIBRARY)
   target_link_libraries(torvel_linux PUBLIC ${DDCUTIL_LIBRARY})
@@ -15,3 +49,18 @@ endif()
 # Tests of the Linux ports run against real services started by
 # tests/services/run.sh; they are skipped when those services are absent.
 torvel_tests(linux_tests host/platform/linux torvel_linux torvel_sim ${TORVEL_FEATURE_LIBS})
+
+# The Wayland suite's helpers (tests/wayland/run.sh): a virtual pointer the
+# compositor adds to its seat, and a plain window to put in full screen.
+if(TORVEL_BUILD_TESTS)
+  set(pointer_protocol_sources)
+  torvel_wayland_protocol(pointer_protocol_sources
+    "${CMAKE_SOURCE_DIR}/tests/wayland/protocols/virtual-pointer-v1.xml" virtual-pointer-v1)
+  add_executable(torvel-virtual-pointer tests/wayland/virtual_pointer.c ${pointer_protocol_sources})
+  target_include_directories(torvel-virtual-pointer PRIVATE "${TORVEL_WAYLAND_GENERATED}")
+  target_link_libraries(torvel-virtual-pointer PRIVATE PkgConfig::LINUX_DEPS)
+  add_executable(torvel-plain-window tests/wayland/plain_window.c)
+  target_link_libraries(torvel-plain-window PRIVATE PkgConfig::LINUX_DEPS)
+  set_target_properties(torvel-virtual-pointer torvel-plain-window
+                        PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
+endif()

@@ -21,6 +21,9 @@ packages=(
   libsecret-tools power-profiles-daemon dunst python3 xvfb x11-apps x11-utils xdotool imagemagick xcompmgr sqlite3
   # Desktop-session tests: a real Xorg with monitors to plug in and out, a window manager, the package's checkers
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils openbox desktop-file-utils appstream dpkg-dev
+  # The overlay on Wayland compositors (layer-shell, the toplevel list) and its
+  # tests under a real headless compositor
+  libgtk-layer-shell-dev libwayland-dev wayland-protocols sway swaybg grim wtype
   # End-to-end tests
   chromium
   # The native peer the benchmarks compare against, and the notification server and accessibility bus of

@@ -3,7 +3,7 @@
 # suite: the layering check (no system header in the core), the host tests
 # (CTest), the UI's unit tests and type check, the Linux ports against real
 # private services, the real window and the pill under Xvfb, the tray, the
-# end-to-end tests in Chromium against the dev host, and the host tests again
+# overlay under headless sway, the desktop session, the end-to-end tests in Chromium against the dev host, and the host tests again
 # under the address, undefined-behaviour and thread sanitizers. Every suite
 # runs even when an earlier one failed; the exit code is non-zero if any failed.
 #
@@ -116,7 +116,7 @@ fi
 step "ui unit tests (vitest)" ui npm test
 step "ui type check" ui npm run typecheck
 step "e2e type check" ui npx tsc --noEmit -p e2e
-build_suites=("dev host under hostile requests" "real services" "real window (Xvfb)" "pill shapes (Xvfb)" "tray and workflows (Xvfb)"
+build_suites=("dev host under hostile requests" "real services" "real window (Xvfb)" "pill shapes (Xvfb)" "tray and workflows (Xvfb)" "Wayland overlay (headless sway)"
   "desktop session (Xorg)" "window manager (openbox)" "Debian package" "end-to-end (Chromium + dev host)" "sanitizers (ASan+UBSan, TSan)")
 if [ "$built" -eq 1 ]; then
   step "dev host under hostile requests" "$root/tests/devhost/hostile.sh" "$build"
@@ -124,6 +124,7 @@ if [ "$built" -eq 1 ]; then
   step "real window (Xvfb)" "$root/tests/window/run.sh" "$build"
   step "pill shapes (Xvfb)" "$root/tests/window/pill.sh" "$build"
   step "tray and workflows (Xvfb)" "$root/tests/tray/run.sh" "$build"
+  step "Wayland overlay (headless sway)" "$root/tests/wayland/run.sh" "$build"
   step "desktop session (Xorg)" "$root/tests/desktop/run.sh" "$build"
   step "window manager (openbox)" "$root/tests/wm/run.sh" "$build"
   step "Debian package" "$root/tests/packaging/run.sh" "$build"

@@ -15,6 +15,10 @@ struct FocusedWindow {
     std::string title;
     // The owning process id, 0 when unknown.
     std::uint32_t process_id = 0;
+    // The application id the window system reports (a Wayland app_id such as
+    // "org.example.Player"); empty when it has none. It names the application
+    // where the process id is unknown.
+    std::string application_id;
 };
 
 // The window that has the user's focus and the process behind it.

@@ -21,6 +21,9 @@ ForegroundApp get_foreground_app(ForegroundPort* port) {
             const auto separator = path->find_last_of("\\/");
             app.process_name = separator == std::string::npos ? *path : path->substr(separator + 1);
         }
+    } else {
+        // Wayland compositors tell no process, only the application's id.
+        app.process_name = repair_utf8(window->application_id);
     }
     return app;
 }

@@ -13,7 +13,8 @@ namespace torvel::system {
 inline constexpr std::size_t kMaxForegroundTitleLength = 140;
 
 // The foreground window's title (at most 140 characters) and the file name of
-// its process's executable. Never fails: what cannot be read is empty.
+// its process's executable, or the window's application id where the process
+// is unknown. Never fails: what cannot be read is empty.
 [[nodiscard]] ForegroundApp get_foreground_app(ForegroundPort* port);
 
 }  // namespace torvel::system

@@ -38,6 +38,13 @@ TEST_F(ForegroundCommand, reports_what_it_can_read) {
          R"({"title":"Doc","processName":"WINWORD.EXE","available":true})"},
         {SimForegroundWindow{"Broken \xFF title", 9, "app"},
          "{\"title\":\"Broken \xEF\xBF\xBD title\",\"processName\":\"app\",\"available\":true}"},
+        // Where no process is known (Wayland), the application id names it.
+        {SimForegroundWindow{"Movie", 0, std::nullopt, "org.example.Player"},
+         R"({"title":"Movie","processName":"org.example.Player","available":true})"},
+        {SimForegroundWindow{"Movie", 9, "/usr/bin/player", "org.example.Player"},
+         R"({"title":"Movie","processName":"player","available":true})"},
+        {SimForegroundWindow{"Movie", 9, std::nullopt, "org.example.Player"},
+         R"({"title":"Movie","processName":"","available":true})"},
     };
     for (const auto& c : cases) {
         world->foreground->set_window(c.window);

@@ -34,6 +34,10 @@ SEE_THROUGH_LEVELS = 40
 
 def read_ppm(path: str) -> tuple[int, int, bytes]:
     data = subprocess.run(["convert", path, "-depth", "8", "ppm:-"], check=True, capture_output=True).stdout
+    return parse_ppm(data)
+
+
+def parse_ppm(data: bytes) -> tuple[int, int, bytes]:
     # Header: P6, width, height, maxval, each separated by white space.
     fields: list[bytes] = []
     index = 0
@@ -49,10 +53,8 @@ def read_ppm(path: str) -> tuple[int, int, bytes]:
     return int(fields[1]), int(fields[2]), data[index + 1 :]
 
 
-def main() -> int:
-    path = sys.argv[1]
-    wx, wy, ww, wh = (int(value) for value in sys.argv[2:6])
-    width, height, pixels = read_ppm(path)
+def measure(width: int, height: int, pixels: bytes, wx: int, wy: int, ww: int, wh: int) -> dict:
+    """The reading described above, of the window WX..WH in a whole screen."""
 
     def rgb(x: int, y: int) -> tuple[int, int, int]:
         offset = (y * width + x) * 3
@@ -69,8 +71,7 @@ def main() -> int:
 
     surface = [(x, y) for y in range(wy, wy + wh) for x in range(wx, wx + ww) if is_surface(x, y)]
     if not surface:
-        print(json.dumps({"backdrop": backdrop, "box": None}))
-        return 0
+        return {"backdrop": backdrop, "box": None}
     xs = [x for x, _ in surface]
     ys = [y for _, y in surface]
     x0, x1, y0, y1 = min(xs), max(xs), min(ys), max(ys)
@@ -88,8 +89,14 @@ def main() -> int:
                 continue
             outside += 1
             see_through += shows_backdrop(x, y)
-    print(json.dumps({"backdrop": backdrop, "box": box, "corners": corners,
-                      "outside": outside, "see_through": see_through}))
+    return {"backdrop": backdrop, "box": box, "corners": corners, "outside": outside, "see_through": see_through}
+
+
+def main() -> int:
+    path = sys.argv[1]
+    wx, wy, ww, wh = (int(value) for value in sys.argv[2:6])
+    width, height, pixels = read_ppm(path)
+    print(json.dumps(measure(width, height, pixels, wx, wy, ww, wh)))
     return 0
 
 

@@ -41,10 +41,8 @@ void quit_app(int exit_code) {
 }
 
 void run_app(std::span<const CommandRow> commands, linux_platform::UiAssetFinder find_asset) {
-    // The window shell relies on X11 placement and window states, which a
-    // Wayland session provides through XWayland.
+    // Also picks the window system (a Wayland layer surface or X11) and logs which.
     linux_platform::WindowShell::prepare_process();
-    gdk_set_allowed_backends("x11");
     // The program name is the window class, which desktops match to the launcher entry.
     g_set_prgname(kDesktopEntryId);
     g_set_application_name("TORVEL");

@@ -4,6 +4,7 @@
 #include "platform/linux/audio_pulse.hpp"
 #include "platform/linux/autostart_xdg.hpp"
 #include "platform/linux/brightness_sysfs.hpp"
+#include "platform/linux/foreground_wayland.hpp"
 #include "platform/linux/foreground_x11.hpp"
 #include "platform/linux/http_curl.hpp"
 #include "platform/linux/key_protection_secret_service.hpp"
@@ -25,7 +26,7 @@ Platform make_linux_platform() {
     platform.brightness = make_linux_brightness_port();
     platform.power = make_linux_power_port();
     platform.system_info = make_linux_system_info_port();
-    platform.foreground = make_linux_foreground_port();
+    platform.foreground = make_session_foreground_port();
     platform.media = make_linux_media_port();
     platform.album_art = make_linux_album_art_port();
     platform.notifications = make_linux_notification_port();

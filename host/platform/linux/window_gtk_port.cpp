@@ -168,7 +168,8 @@ public:
 private:
     // The monitor the choice names right now, or the primary one.
     GdkMonitor* chosen_monitor(GdkDisplay* display) {
-        GdkMonitor* primary = gdk_display_get_primary_monitor(display);
+        // Where the session names no primary monitor (Wayland), the first one stands in.
+        GdkMonitor* primary = overlay_monitor(display);
         switch (m_choice.kind) {
             case DisplayChoiceKind::primary:
                 return primary;
@@ -245,6 +246,12 @@ private:
 };
 
 }  // namespace
+
+GdkMonitor* overlay_monitor(GdkDisplay* display) {
+    if (display == nullptr) return nullptr;
+    if (GdkMonitor* primary = gdk_display_get_primary_monitor(display)) return primary;
+    return gdk_display_get_n_monitors(display) > 0 ? gdk_display_get_monitor(display, 0) : nullptr;
+}
 
 void fix_window_size(GtkWindow* window, int width, int height) {
     // A window GTK calls "not resizable" takes the web view's natural size,

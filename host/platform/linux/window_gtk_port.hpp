@@ -11,6 +11,10 @@ namespace torvel::linux_platform {
 // The window port over the GTK overlay window.
 [[nodiscard]] std::shared_ptr<WindowPort> make_gtk_window_port(GtkWindow* window);
 
+// The monitor the overlay lives on: the primary one, else the first (a
+// Wayland session names no primary monitor).
+[[nodiscard]] GdkMonitor* overlay_monitor(GdkDisplay* display);
+
 // Sets the window's size and keeps it there: the user cannot resize it.
 void fix_window_size(GtkWindow* window, int width, int height);
 

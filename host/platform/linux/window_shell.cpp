@@ -8,7 +8,9 @@
 #include "core/web_process_restarts.hpp"
 #include "platform/linux/window_gtk_port.hpp"
 #include "platform/linux/window_page_bridge.hpp"
+#include "platform/linux/window_system.hpp"
 #include "platform/linux/window_ui_scheme.hpp"
+#include "platform/linux/window_wayland_port.hpp"
 #include "platform/linux/window_web_notifications.hpp"
 
 namespace torvel::linux_platform {
@@ -120,6 +122,9 @@ void WindowShell::prepare_process() {
     // GPU painter kept about 45 MB of buffers in the web process for nothing.
     // Whoever sets the variable themselves keeps their own choice.
     g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
+    // A layer surface where the Wayland compositor offers one, else an X11
+    // window (through XWayland in a Wayland session).
+    choose_window_system();
 }
 
 std::expected<std::unique_ptr<WindowShell>, std::string> WindowShell::create(const WindowShellOptions& options,
@@ -186,6 +191,13 @@ std::expected<std::unique_ptr<WindowShell>, std::string> WindowShell::create(con
     // Not resizable by the user; only the placement commands change the size.
     gtk_window_set_default_size(window, kWidth, kHeight);
     fix_window_size(window, kWidth, kHeight);
+    const WindowSystem system = chosen_window_system();
+    if (system == WindowSystem::layer_shell) {
+        init_layer_surface(window, GTK_WIDGET(impl.view));
+        // Without a size request of its own the web view leaves a layer
+        // surface empty: the surface is configured but never drawn.
+        gtk_widget_set_size_request(GTK_WIDGET(impl.view), kWidth, kHeight);
+    }
     make_transparent(impl.window, impl.view);
     gtk_container_add(GTK_CONTAINER(impl.window), GTK_WIDGET(impl.view));
     g_signal_connect(impl.window, "key-press-event", G_CALLBACK(on_key_press), nullptr);
@@ -196,6 +208,10 @@ std::expected<std::unique_ptr<WindowShell>, std::string> WindowShell::create(con
                              &impl);
 
     impl.port = make_gtk_window_port(window);
+    if (in_wayland_session()) {
+        impl.port = make_wayland_window_port(std::move(impl.port), window, GTK_WIDGET(impl.view), system,
+                                             WaylandToplevels::session());
+    }
     impl.events = std::make_unique<PageEvents>(impl.view, runtime);
     impl.notifications = std::make_unique<WebNotifications>(window, impl.context, impl.view);
 

@@ -34,7 +34,8 @@ struct WindowShellOptions {
 class WindowShell {
 public:
     // Settles the web engine's process-wide choices, which its child processes
-    // inherit. Call it first thing, before GTK starts and before any thread exists.
+    // inherit, and the window system GTK opens. Call it first thing, before
+    // GTK starts and before any thread exists.
     static void prepare_process();
     [[nodiscard]] static std::expected<std::unique_ptr<WindowShell>, std::string> create(
         const WindowShellOptions& options, Runtime& runtime);

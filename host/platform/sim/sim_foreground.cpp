@@ -9,7 +9,7 @@ std::optional<FocusedWindow> SimForeground::foreground_window() {
     if (m_faults.check("foreground.window")) return std::nullopt;
     std::lock_guard lock(m_mutex);
     if (!m_window) return std::nullopt;
-    return FocusedWindow{m_window->title, m_window->process_id};
+    return FocusedWindow{m_window->title, m_window->process_id, m_window->application_id};
 }
 
 PlatformResult<std::string> SimForeground::process_image_path(std::uint32_t process_id) {
@@ -35,6 +35,7 @@ void SimForeground::load(const Json& section) {
     SimForegroundWindow window;
     window.title = section.value("title", std::string{});
     window.process_id = section.value("process_id", 0u);
+    window.application_id = section.value("application_id", std::string{});
     if (auto path = section.find("image_path"); path != section.end() && path->is_string()) {
         window.image_path = path->get<std::string>();
     }

@@ -17,6 +17,8 @@ struct SimForegroundWindow {
     std::uint32_t process_id = 0;
     // Absent: the process cannot be opened (for example an elevated one).
     std::optional<std::string> image_path;
+    // The window system's id for the application (Wayland's app_id).
+    std::string application_id;
 };
 
 // The foreground window, in memory. Fault steps: foreground.window (an error
