@@ -41,7 +41,7 @@ std::optional<AppSettings> peek_settings_file(const std::filesystem::path& data_
     const std::filesystem::path file = settings_file_path(data_folder);
     std::error_code query_error;
     if (!std::filesystem::exists(file, query_error) || query_error) return std::nullopt;
-    auto text = files::read_text_file(file);
+    auto text = files::read_text_file(file, kSettingsTextSizeLimit);
     if (!text) return std::nullopt;
     auto settings = read_settings_text(*text);
     if (!settings) return std::nullopt;
