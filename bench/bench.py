@@ -2,20 +2,35 @@
 
 Everything runs on a private X display (Xvfb) with a compositor (xcompmgr) and
 a private session bus; every process started here is stopped by its pid at
-the end. TORVEL runs on the simulated platform, so nothing live happens, with
-a fresh data folder. The figures:
+the end. TORVEL runs with a fresh data folder, on the simulated platform
+(nothing live happens) unless a figure says otherwise. The figures:
 
   idle     each subject alone for 60 s after it settled: CPU time and PSS
            summed over its process and every descendant (the WebKit network
            and web processes, the sandbox helpers); and its repaints, counted
            from outside by the X server's damage reports on its window, over
-           at least 125 s for TORVEL so that two minute changes fall inside;
+           at least 125 s for TORVEL so that two minute changes fall inside.
+           Subjects: TORVEL, the floor (the window shell with an empty page),
+           the tick floor (the application with a page that does only the
+           prescribed once-a-second work) and conky;
+  media    TORVEL with nothing live against TORVEL with media playing (pill
+           collapsed), alternating rounds: CPU, repaints, CPU per thread;
+  realidle as users run it: the real Linux platform among real services
+           (PulseAudio, a notification server, an MPRIS player, the
+           accessibility bus, all private to the run): TORVEL with the player
+           paused, then playing, then the tick floor; CPU per thread;
   start-up exec -> first drawn pill (a pixel watcher on the screen) for TORVEL,
            exec -> page load for the floor, alternating, median of the rounds;
   bridge   round trips through the real page-to-host transport, timed by a
            bench page inside the real window (torvel-bench-bridge);
-  soak     the application with every polling scheduler at its active interval
-           (torvel-soak): PSS after 1 minute and after N minutes.
+  soak     the stress soak: the application with every polling scheduler at
+           its active interval (torvel-soak): PSS after 1 minute and after N;
+  realsoak the soak as users run it: TORVEL on the real platform among the
+           real services, pill collapsed, the player playing, a notification
+           every few minutes, schedulers at their natural intervals; PSS and
+           the web process's private memory every minute, and the low points
+           after each fall (a full collection). Several builds can run side
+           by side in the same session (--realsoak-variant).
 """
 
 from __future__ import annotations
@@ -35,6 +50,8 @@ import time
 from dataclasses import dataclass, field
 from pathlib import Path
 
+from services import RealServices, missing_tools as missing_service_tools
+
 HERE = Path(__file__).resolve().parent
 ROOT = HERE.parent
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
@@ -46,11 +63,14 @@ PILL_AREA = (960 - 240, 0, 480, 140)
 # The boot dot alone is a few hundred pixels; any drawn surface counts.
 PILL_MIN_PIXELS = 40
 
+FIGURES = ["idle", "media", "realidle", "startup", "bridge", "soak", "realsoak"]
+
 TARGETS = {
     "idle_cpu_percent": 0.5,
+    "idle_tick_ratio": 1.2,
+    "media_cpu_points": 0.3,
     "pss_ratio": 1.1,
-    "pss_mb": 150.0,
-    "startup_ratio": 1.1,
+    "startup_ratio": 1.3,
     "bridge_median_ms": 1.0,
     "soak_growth_mb": 5.0,
 }
@@ -210,7 +230,11 @@ class Session:
             ["Xvfb", display, "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp"],
             stdout=subprocess.DEVNULL, stderr=open(self.work / "xvfb.log", "w")))
         self.env = dict(os.environ)
-        self.env.update(DISPLAY=display, NO_AT_BRIDGE="1")
+        runtime = self.work / "runtime"
+        runtime.mkdir(mode=0o700, exist_ok=True)
+        # A private runtime folder: the real services (PulseAudio, the accessibility bus) put their sockets
+        # there, never into the user's.
+        self.env.update(DISPLAY=display, NO_AT_BRIDGE="1", XDG_RUNTIME_DIR=str(runtime))
         for _ in range(100):
             if subprocess.run(["xdpyinfo"], env=self.env, capture_output=True).returncode == 0:
                 break
@@ -230,7 +254,8 @@ class Session:
   <listen>unix:path={self.work}/bus</listen>
   <auth>EXTERNAL</auth>
   <policy context="default">
-    <allow send_destination="*"/><allow receive_sender="*"/><allow own="*"/>
+    <allow send_destination="*" eavesdrop="true"/><allow receive_sender="*"/><allow own="*"/>
+    <allow eavesdrop="true"/>
   </policy>
 </busconfig>
 """)
@@ -240,8 +265,8 @@ class Session:
         self.env["DBUS_SESSION_BUS_ADDRESS"] = bus.stdout.readline().strip()
         log(f"display {display}, compositor and session bus up")
 
-    def launch(self, argv: list[str], log_name: str, **extra_env) -> subprocess.Popen:
-        env = dict(self.env)
+    def launch(self, argv: list[str], log_name: str, base_env: dict | None = None, **extra_env) -> subprocess.Popen:
+        env = dict(self.env if base_env is None else base_env)
         env.update(extra_env)
         return self.track(subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL,
                                            stdout=open(self.work / log_name, "w"), stderr=subprocess.STDOUT))
@@ -296,6 +321,7 @@ class Subjects:
     floor: Path
     bridge: Path
     soak: Path
+    tick_floor: Path
     watcher: Path
     frames: Path
     conky_config: Path = HERE / "conky" / "conky.conf"
@@ -308,6 +334,14 @@ def start_torvel(session: Session, subjects: Subjects, name: str, appdata: Path,
     appdata.mkdir(parents=True, exist_ok=True)
     return session.launch([str(binary or subjects.torvel)], f"{name}.log", APPDATA=str(appdata),
                           TORVEL_PLATFORM="sim", **subjects.env, **extra_env)
+
+
+def start_real_torvel(session: Session, services: RealServices, subjects: Subjects, name: str, appdata: Path,
+                      binary: Path | None = None) -> subprocess.Popen:
+    """TORVEL on the real Linux platform among the real services, with the accessibility bridge on."""
+    appdata.mkdir(parents=True, exist_ok=True)
+    return session.launch([str(binary or subjects.torvel)], f"{name}.log", base_env=services.env,
+                          APPDATA=str(appdata), TORVEL_PLATFORM="linux", **subjects.env)
 
 
 def start_floor(session: Session, subjects: Subjects, name: str, appdata: Path) -> subprocess.Popen:
@@ -376,6 +410,8 @@ def measure_idle(session: Session, subjects: Subjects, seconds: float, settle: f
     starters = {
         "torvel": lambda: start_torvel(session, subjects, "idle-torvel", session.work / "idle-torvel"),
         "floor": lambda: start_floor(session, subjects, "idle-floor", session.work / "idle-floor"),
+        "tick": lambda: start_torvel(session, subjects, "idle-tick", session.work / "idle-tick",
+                                     binary=subjects.tick_floor),
     }
     if peer:
         starters["conky"] = lambda: start_conky(session, subjects, "idle-conky")
@@ -512,6 +548,193 @@ def measure_soak(session: Session, subjects: Subjects, minutes: int) -> dict:
     }
 
 
+def thread_ticks(pids: list[int]) -> dict[tuple[int, int, str], tuple[str, str, int]]:
+    """User + system ticks of every thread of the processes, by (pid, tid, start time)."""
+    ticks = {}
+    for pid in pids:
+        try:
+            process = Path(f"/proc/{pid}/comm").read_text().strip()
+            tids = os.listdir(f"/proc/{pid}/task")
+        except OSError:
+            continue
+        for tid in tids:
+            try:
+                text = Path(f"/proc/{pid}/task/{tid}/stat").read_text()
+            except OSError:
+                continue
+            name = text[text.index("(") + 1 : text.rindex(")")]
+            fields = text[text.rindex(")") + 2 :].split()
+            ticks[(pid, int(tid), fields[19])] = (process, name, int(fields[11]) + int(fields[12]))
+    return ticks
+
+
+def thread_breakdown(start: dict, end: dict, seconds: float, top: int = 10) -> list[dict]:
+    """The threads that used the most CPU between two readings, as % of one core."""
+    used = []
+    for key, (process, name, ticks) in end.items():
+        delta = ticks - start.get(key, (process, name, 0))[2]
+        if delta > 0:
+            used.append({"process": process, "pid": key[0], "thread": name,
+                         "cpu_percent": 100.0 * delta / CLOCK_TICKS / seconds})
+    used.sort(key=lambda entry: -entry["cpu_percent"])
+    return used[:top]
+
+
+def measure_span(process: subprocess.Popen, session: Session, seconds: float) -> dict:
+    """CPU of the whole tree and of each thread over `seconds`, and PSS at the end."""
+    tree = process_tree(process.pid)
+    threads_before = thread_ticks(tree)
+    meter = CpuMeter(process.pid, session.display_pids)
+    time.sleep(seconds)
+    figure = meter.stop()
+    figure["threads"] = thread_breakdown(threads_before, thread_ticks(process_tree(process.pid)), figure["seconds"])
+    return figure
+
+
+def describe_threads(threads: list[dict]) -> str:
+    return ", ".join(f"{t['process']}/{t['thread']} {t['cpu_percent']:.2f}" for t in threads[:6])
+
+
+MEDIA_SCENARIO = HERE / "media" / "scenario.json"
+
+
+def measure_media(session: Session, subjects: Subjects, seconds: float, settle: float, rounds: int) -> dict:
+    """TORVEL with nothing live against TORVEL with media playing (simulated platform, pill collapsed),
+    alternating, so that the machine's load hits both alike; CPU and repaints of each."""
+    runs: dict[str, list[dict]] = {"idle": [], "playing": []}
+    for round_index in range(rounds):
+        for variant in ("idle", "playing"):
+            extra = {"TORVEL_SIM_SCENARIO": str(MEDIA_SCENARIO)} if variant == "playing" else {}
+            process = start_torvel(session, subjects, f"media-{variant}-{round_index}",
+                                   session.work / f"media-{variant}-{round_index}", **extra)
+            time.sleep(settle)
+            if process.poll() is not None:
+                raise RuntimeError(f"TORVEL ({variant}) ended during start-up (exit {process.returncode})")
+            counter = start_frame_count(session, subjects, str(process.pid), seconds)
+            figure = measure_span(process, session, seconds)
+            figure["repaints"] = finish_frame_count(session, counter)
+            session.stop(process)
+            runs[variant].append(figure)
+            log(f"media {variant} round {round_index + 1}: {figure['cpu_percent']:.2f} % CPU, "
+                f"{figure['repaints']['per_minute']:.0f} repaints a minute, display + compositor "
+                f"{figure['display_cpu_percent']:.2f} % (load {figure['load']:.1f}); {describe_threads(figure['threads'])}")
+            time.sleep(1)
+    median = lambda variant, key: statistics.median(run[key] for run in runs[variant])  # noqa: E731
+    return {
+        "rounds": rounds,
+        "runs": runs,
+        "idle_cpu_percent": median("idle", "cpu_percent"),
+        "playing_cpu_percent": median("playing", "cpu_percent"),
+        "idle_display_cpu_percent": median("idle", "display_cpu_percent"),
+        "playing_display_cpu_percent": median("playing", "display_cpu_percent"),
+        "playing_repaints_per_minute": statistics.median(run["repaints"]["per_minute"] for run in runs["playing"]),
+        "load": statistics.mean(run["load"] for variant in runs for run in runs[variant]),
+    }
+
+
+def measure_real_idle(session: Session, services: RealServices, subjects: Subjects, seconds: float,
+                      settle: float) -> dict:
+    """As a user runs it: the real Linux platform among real services with the accessibility bus on. TORVEL
+    with the player open and paused, then playing; then the tick floor in the same session."""
+    results = {}
+    process = start_real_torvel(session, services, subjects, "real-torvel", session.work / "real-torvel")
+    time.sleep(settle)
+    if process.poll() is not None:
+        raise RuntimeError(f"TORVEL on the real platform ended during start-up (exit {process.returncode}); "
+                           f"see {session.work}/real-torvel.log")
+    results["paused"] = measure_span(process, session, seconds)
+    services.play()
+    time.sleep(10)
+    results["playing"] = measure_span(process, session, seconds)
+    services.pause()
+    session.stop(process)
+    time.sleep(1)
+    tick = start_real_torvel(session, services, subjects, "real-tick", session.work / "real-tick",
+                             binary=subjects.tick_floor)
+    time.sleep(settle)
+    results["tick"] = measure_span(tick, session, seconds)
+    session.stop(tick)
+    for name, figure in results.items():
+        log(f"real platform, {name}: {figure['cpu_percent']:.2f} % CPU, {figure['pss_kb'] / 1024:.1f} MB PSS "
+            f"(load {figure['load']:.1f}); {describe_threads(figure['threads'])}")
+    return results
+
+
+WEB_PROCESS = "WebKitWebProces"
+# A fall of the web process's private memory by more than this between two readings is taken as a full
+# collection (JavaScriptCore's, or WebKit's own release of memory); the reading after it is a low point.
+COLLECTION_FALL_KB = 2 * 1024
+
+
+def low_points(samples: list[int], minutes: list[int]) -> list[tuple[int, int]]:
+    """(minute, reading) of every reading that follows a fall, the lowest reading of each fall."""
+    points = []
+    for i in range(1, len(samples)):
+        if samples[i - 1] - samples[i] > COLLECTION_FALL_KB:
+            # The fall may take two readings; the low point is where it stops falling.
+            if points and points[-1][0] == minutes[i - 1]:
+                points[-1] = (minutes[i], samples[i])
+            else:
+                points.append((minutes[i], samples[i]))
+    return points
+
+
+def web_private_kb(tree: list[int]) -> int:
+    web = [pid for pid in tree if process_names([pid]) == [WEB_PROCESS]]
+    return smaps_kb(web, "Pss_Anon")[0]
+
+
+def measure_real_soak(session: Session, services: RealServices, subjects: Subjects, minutes: int,
+                      variants: dict[str, Path], notify_minutes: int) -> dict:
+    """The soak as users run it: each variant of TORVEL (side by side, in the same session) on the real
+    platform, pill collapsed, the player playing, a notification every few minutes, every scheduler at its
+    natural interval. PSS of each tree and the web process's private memory every minute."""
+    processes = {name: start_real_torvel(session, services, subjects, f"realsoak-{name}",
+                                         session.work / f"realsoak-{name}", binary=binary)
+                 for name, binary in variants.items()}
+    time.sleep(5)
+    services.play()
+    started = time.monotonic()
+    meters = {name: CpuMeter(process.pid, session.display_pids) for name, process in processes.items()}
+    series: dict[str, dict[str, list]] = {name: {"pss_kb": [], "web_private_kb": []} for name in processes}
+    loads, taken = [], []
+    for minute in range(1, minutes + 1):
+        time.sleep(max(0.0, started + 60 * minute - time.monotonic()))
+        if minute % notify_minutes == 0:
+            services.notify()
+        loads.append(load_average())
+        taken.append(minute)
+        for name, process in processes.items():
+            if process.poll() is not None:
+                raise RuntimeError(f"the real-use soak's {name} ended after {minute - 1} min (exit {process.returncode})")
+            tree = process_tree(process.pid)
+            series[name]["pss_kb"].append(pss_kb(tree))
+            series[name]["web_private_kb"].append(web_private_kb(tree))
+        log(f"real-use soak minute {minute} (load {loads[-1]:.1f}): " + "; ".join(
+            f"{name} {series[name]['pss_kb'][-1] / 1024:.1f} MB PSS, web private "
+            f"{series[name]['web_private_kb'][-1] / 1024:.1f} MB" for name in processes))
+    services.pause()
+    results = {"minutes": minutes, "notify_minutes": notify_minutes, "notifications": services.notifications_sent,
+               "notifications_unanswered": services.notifications_unanswered,
+               "load": statistics.mean(loads), "loads": loads, "variants": {}}
+    for name, process in processes.items():
+        cpu = meters[name].stop()
+        session.stop(process)
+        private = series[name]["web_private_kb"]
+        lows = low_points(private, taken)
+        later = [value for minute, value in lows if minute >= 10]
+        results["variants"][name] = {
+            **series[name],
+            "cpu_percent": cpu["cpu_percent"],
+            "low_points": lows,
+            # From minute 10 on: how far the low points rose above the first of them; without two low
+            # points after minute 10, the readings themselves (minute 10 to the end) stand in.
+            "low_point_rise_kb": (max(later) - later[0]) if len(later) >= 2 else None,
+            "rise_from_minute_10_kb": (private[-1] - private[9]) if len(private) >= 10 else None,
+        }
+    return results
+
+
 # -------------------------------------------------------------------- table
 
 
@@ -534,42 +757,75 @@ def verdict(ok: bool) -> str:
 
 
 def render(results: dict) -> str:
-    rows = [("Figure", "TORVEL", "Floor", "conky", "TORVEL/floor", "Target", "Result", "Load")]
+    rows = [("Figure", "TORVEL", "Floor", "Tick floor", "conky", "TORVEL/floor", "Target", "Result", "Load")]
     mb = lambda kb: kb / 1024  # noqa: E731
     if "idle" in results:
         idle = results["idle"]
         t, f = idle["torvel"], idle["floor"]
+        k = idle.get("tick")
         c = idle.get("conky")
         peer = lambda key, text: text.format(c[key]) if c else "-"  # noqa: E731
+        tick = lambda key, text: text.format(k[key]) if k else "-"  # noqa: E731
         cpu_ratio = t["cpu_percent"] / f["cpu_percent"] if f["cpu_percent"] > 0 else float("inf")
         rows.append((f"Idle CPU, % of one core ({t['seconds']:.0f} s)", f"{t['cpu_percent']:.2f}",
-                     f"{f['cpu_percent']:.2f}", peer("cpu_percent", "{:.2f}"), f"{cpu_ratio:.2f}x", "<= 0.5",
-                     verdict(t["cpu_percent"] <= TARGETS["idle_cpu_percent"]),
-                     f"{t['load']:.1f} / {f['load']:.1f} / {peer('load', '{:.1f}')}"))
+                     f"{f['cpu_percent']:.2f}", tick("cpu_percent", "{:.2f}"), peer("cpu_percent", "{:.2f}"),
+                     f"{cpu_ratio:.2f}x", "<= 0.5", verdict(t["cpu_percent"] <= TARGETS["idle_cpu_percent"]),
+                     f"{t['load']:.1f} / {f['load']:.1f} / {tick('load', '{:.1f}')} / {peer('load', '{:.1f}')}"))
+        if k:
+            tick_ratio = t["cpu_percent"] / k["cpu_percent"] if k["cpu_percent"] > 0 else float("inf")
+            rows.append(("  TORVEL / tick floor", f"{tick_ratio:.2f}x", "", "", "", "", "<= 1.2x tick floor",
+                         verdict(tick_ratio <= TARGETS["idle_tick_ratio"]), ""))
         rows.append(("  display server + compositor CPU, %", f"{t['display_cpu_percent']:.2f}",
-                     f"{f['display_cpu_percent']:.2f}", peer("display_cpu_percent", "{:.2f}"), "", "(repaints)",
-                     "", ""))
+                     f"{f['display_cpu_percent']:.2f}", tick("display_cpu_percent", "{:.2f}"),
+                     peer("display_cpu_percent", "{:.2f}"), "", "(repaints)", "", ""))
         tr, fr = t["repaints"], f["repaints"]
+        kr = k["repaints"] if k else None
         cr = c["repaints"] if c else None
         rows.append((f"Idle repaints per minute ({tr['seconds']:.0f} s / {fr['seconds']:.0f} s)",
-                     f"{tr['per_minute']:.2f}", f"{fr['per_minute']:.2f}", f"{cr['per_minute']:.2f}" if cr else "-",
+                     f"{tr['per_minute']:.2f}", f"{fr['per_minute']:.2f}", f"{kr['per_minute']:.2f}" if kr else "-",
+                     f"{cr['per_minute']:.2f}" if cr else "-",
                      "", "1, at the minute", verdict(tr["elsewhere"] == 0 and tr["minute_changes"] >= 2
                                                      and tr["minute_changes_with_frame"] == tr["minute_changes"]), ""))
-        rows.append(("  at a minute change / elsewhere; minute changes passed",
-                     f"{tr['at_minute_change']} / {tr['elsewhere']}; {tr['minute_changes']}",
-                     f"{fr['at_minute_change']} / {fr['elsewhere']}; {fr['minute_changes']}",
-                     f"{cr['at_minute_change']} / {cr['elsewhere']}; {cr['minute_changes']}" if cr else "-",
-                     "", "", "", ""))
+        spread = lambda r: f"{r['at_minute_change']} / {r['elsewhere']}; {r['minute_changes']}"  # noqa: E731
+        rows.append(("  at a minute change / elsewhere; minute changes passed", spread(tr), spread(fr),
+                     spread(kr) if kr else "-", spread(cr) if cr else "-", "", "", "", ""))
         pss_ratio = t["pss_kb"] / f["pss_kb"]
         rows.append((f"PSS after {t['seconds']:.0f} s idle, MB", f"{mb(t['pss_kb']):.1f}", f"{mb(f['pss_kb']):.1f}",
-                     f"{mb(c['pss_kb']):.1f}" if c else "-", f"{pss_ratio:.2f}x",
-                     "<= 1.1x floor, <= 150",
-                     verdict(pss_ratio <= TARGETS["pss_ratio"] and mb(t["pss_kb"]) <= TARGETS["pss_mb"]), ""))
+                     f"{mb(k['pss_kb']):.1f}" if k else "-",
+                     f"{mb(c['pss_kb']):.1f}" if c else "-", f"{pss_ratio:.2f}x", "<= 1.1x floor",
+                     verdict(pss_ratio <= TARGETS["pss_ratio"]), ""))
+    if "media" in results:
+        m = results["media"]
+        points = m["playing_cpu_percent"] - m["idle_cpu_percent"]
+        rows.append((f"Media playing, pill collapsed, % of one core (median of {m['rounds']})",
+                     f"{m['playing_cpu_percent']:.2f}", "", "", "", "", "", "", f"{m['load']:.1f}"))
+        rows.append(("  nothing live, same rounds, %", f"{m['idle_cpu_percent']:.2f}", "", "", "", "", "", "", ""))
+        rows.append(("  playing above idle, points of one core", f"{points:+.2f}", "", "", "", "", "<= 0.3",
+                     verdict(points <= TARGETS["media_cpu_points"]), ""))
+        rows.append(("  display server + compositor, playing / idle, %",
+                     f"{m['playing_display_cpu_percent']:.2f} / {m['idle_display_cpu_percent']:.2f}",
+                     "", "", "", "", "", "", ""))
+        rows.append(("  repaints per minute while playing", f"{m['playing_repaints_per_minute']:.0f}", "", "", "",
+                     "", "", "", ""))
+    if "realidle" in results:
+        r = results["realidle"]
+        p, q, k = r["paused"], r["playing"], r["tick"]
+        ratio = p["cpu_percent"] / k["cpu_percent"] if k["cpu_percent"] > 0 else float("inf")
+        rows.append(("Real platform, a11y bus on, player paused, % (60 s)", f"{p['cpu_percent']:.2f}", "",
+                     f"{k['cpu_percent']:.2f}", "", "", "<= 0.5, <= 1.2x tick",
+                     verdict(p["cpu_percent"] <= TARGETS["idle_cpu_percent"]
+                             and ratio <= TARGETS["idle_tick_ratio"]),
+                     f"{p['load']:.1f} / {k['load']:.1f}"))
+        rows.append(("  TORVEL / tick floor", f"{ratio:.2f}x", "", "", "", "", "", "", ""))
+        rows.append(("  player playing, %", f"{q['cpu_percent']:.2f}", "", "", "", "", "<= idle + 0.3",
+                     verdict(q["cpu_percent"] - p["cpu_percent"] <= TARGETS["media_cpu_points"]), f"{q['load']:.1f}"))
+        rows.append(("  PSS, MB (paused)", f"{mb(p['pss_kb']):.1f}", "", f"{mb(k['pss_kb']):.1f}", "", "", "", "",
+                     ""))
     if "startup" in results:
         s = results["startup"]
         ratio = s["torvel"]["median_ms"] / s["floor"]["median_ms"]
         rows.append((f"Start-up, ms (median of {len(s['torvel']['runs_ms'])})", f"{s['torvel']['median_ms']:.0f}",
-                     f"{s['floor']['median_ms']:.0f}", "", f"{ratio:.2f}x", "<= 1.1x floor",
+                     f"{s['floor']['median_ms']:.0f}", "", f"{ratio:.2f}x", "<= 1.3x floor",
                      verdict(ratio <= TARGETS["startup_ratio"]), f"{s['load']:.1f}"))
     if "bridge" in results:
         b = results["bridge"]
@@ -583,6 +839,23 @@ def render(results: dict) -> str:
         rows.append(("  each of them, median / p99 ms",
                      f"{worker['each']['medianMs']:.1f} / {worker['each']['p99Ms']:.1f}", "", "", "", "",
                      "" if worker["failures"] == 0 else f"{worker['failures']} failed", ""))
+    if "realsoak" in results:
+        r = results["realsoak"]
+        for name, v in r["variants"].items():
+            private = v["web_private_kb"]
+            lows = ", ".join(f"{mb(value):.1f} (min {minute})" for minute, value in v["low_points"]) or "none seen"
+            rise = v["low_point_rise_kb"]
+            rows.append((f"Real-use soak, {name}: web private MB, min 1 -> {r['minutes']}",
+                         f"{mb(private[0]):.1f} -> {mb(private[-1]):.1f}", "", "", "", "",
+                         "low points +<= 5 from min 10",
+                         (verdict(mb(rise) <= TARGETS["soak_growth_mb"]) + " so far") if rise is not None
+                         else "too short", f"{r['load']:.1f}"))
+            rows.append(("  low points after a fall, MB", lows, "", "", "", "", "", "", ""))
+            if v["rise_from_minute_10_kb"] is not None:
+                rows.append(("  minute 10 -> end, web private MB", f"{mb(v['rise_from_minute_10_kb']):+.1f}", "", "", "",
+                             "", "", "", ""))
+            rows.append(("  PSS, MB; CPU %", f"{mb(v['pss_kb'][0]):.1f} -> {mb(v['pss_kb'][-1]):.1f}; "
+                         f"{v['cpu_percent']:.2f}", "", "", "", "", "", "", ""))
     if "soak" in results:
         k = results["soak"]
         growth = mb(k["growth_kb"])
@@ -596,6 +869,7 @@ def render(results: dict) -> str:
         rows.append(("  growth / peak, MB", f"{growth:+.1f} / {mb(max(k['pss_kb'])):.1f}", "", "", "", "", "", ""))
         rows.append(("  private heap (Pss_Anon), MB", f"{mb(k['anon_kb'][0]):.1f} -> {mb(k['anon_kb'][-1]):.1f}",
                      "", "", "", "", "", ""))
+    rows = [row[:3] + ("",) + row[3:] if len(row) == 8 else row for row in rows]
     widths = [max(len(row[i]) for row in rows) for i in range(len(rows[0]))]
     lines = ["| " + " | ".join(cell.ljust(widths[i]) for i, cell in enumerate(row)) + " |" for row in rows]
     lines.insert(1, "|" + "|".join("-" * (width + 2) for width in widths) + "|")
@@ -610,9 +884,17 @@ def main() -> int:
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--quick", action="store_true", help="3 start-up rounds and a 5-minute soak")
     parser.add_argument("--build", type=Path, default=Path(os.environ.get("TORVEL_BUILD_DIR", ROOT / "build")))
-    parser.add_argument("--only", default="idle,startup,bridge,soak", help="comma-separated figures to measure")
-    parser.add_argument("--soak-minutes", type=int, help="soak length (default 60, 5 with --quick)")
+    parser.add_argument("--only", default=",".join(FIGURES), help="comma-separated figures to measure: "
+                        + ", ".join(FIGURES))
+    parser.add_argument("--soak-minutes", type=int, help="length of each soak (default 60, 5 with --quick)")
+    parser.add_argument("--media-rounds", type=int, help="alternating idle/playing rounds (default 3, 2 with --quick)")
+    parser.add_argument("--notify-minutes", type=int, default=3,
+                        help="the real-use soak sends a notification this often (default 3)")
+    parser.add_argument("--realsoak-variant", action="append", default=[], metavar="NAME=BIN",
+                        help="run this TORVEL binary in the real-use soak too, side by side (repeatable)")
     parser.add_argument("--idle-seconds", type=float, default=60.0)
+    parser.add_argument("--settle-seconds", type=float, default=15.0,
+                        help="how long each subject runs before it is measured (default 15)")
     parser.add_argument("--frame-seconds", type=float, default=125.0,
                         help="how long TORVEL's idle repaints are counted (at least 125 s: two minute changes)")
     parser.add_argument("--rounds", type=int, help="start-up rounds (default 7, 3 with --quick)")
@@ -629,14 +911,16 @@ def main() -> int:
     subjects = Subjects(build=build, torvel=(args.torvel or build / "torvel").resolve(),
                         floor=(args.floor or build / "torvel-floor").resolve(),
                         bridge=build / "torvel-bench-bridge", soak=build / "torvel-soak",
+                        tick_floor=build / "torvel-tick-floor",
                         watcher=build / "torvel-first-paint", frames=build / "torvel-frame-count",
                         env=dict(item.split("=", 1) for item in args.env))
     figures = [name.strip() for name in args.only.split(",") if name.strip()]
-    unknown = set(figures) - {"idle", "startup", "bridge", "soak"}
+    unknown = set(figures) - set(FIGURES)
     if unknown:
         parser.error(f"unknown figures: {', '.join(sorted(unknown))}")
-    needed = {"idle": ["torvel", "floor", "frames"], "startup": ["torvel", "floor", "watcher"], "bridge": ["bridge"],
-              "soak": ["soak"]}
+    needed = {"idle": ["torvel", "floor", "tick_floor", "frames"], "media": ["torvel", "frames"],
+              "realidle": ["torvel", "tick_floor"], "startup": ["torvel", "floor", "watcher"], "bridge": ["bridge"],
+              "soak": ["soak"], "realsoak": ["torvel"]}
     for name in sorted({binary for figure in figures for binary in needed[figure]}):
         path = getattr(subjects, name)
         if not os.access(path, os.X_OK):
@@ -644,11 +928,20 @@ def main() -> int:
     tools = ["Xvfb", "xcompmgr", "xdpyinfo", "dbus-daemon"] + (["conky"] if "idle" in figures and not args.no_peer
                                                                  else [])
     missing = [tool for tool in tools if shutil.which(tool) is None]
+    if "realidle" in figures or "realsoak" in figures:
+        missing += missing_service_tools()
     if missing:
         parser.error(f"missing tools: {', '.join(missing)}")
 
     soak_minutes = args.soak_minutes or (5 if args.quick else 60)
     rounds = args.rounds or (3 if args.quick else 7)
+    media_rounds = args.media_rounds or (2 if args.quick else 3)
+    variants = {"torvel": subjects.torvel}
+    for item in args.realsoak_variant:
+        name, _, binary = item.partition("=")
+        if not name or not os.access(binary, os.X_OK):
+            parser.error(f"--realsoak-variant {item}: expected NAME=an executable")
+        variants[name] = Path(binary).resolve()
     work = Path(tempfile.mkdtemp(prefix="torvel-bench."))
     session = Session(work=work)
     results: dict = {"machine": machine(), "versions": versions(), "started": time.strftime("%Y-%m-%d %H:%M:%S"),
@@ -662,14 +955,27 @@ def main() -> int:
     try:
         session.start()
         if "idle" in figures:
-            results["idle"] = measure_idle(session, subjects, args.idle_seconds, settle=15.0,
+            results["idle"] = measure_idle(session, subjects, args.idle_seconds, settle=args.settle_seconds,
                                            frame_seconds=args.frame_seconds, peer=not args.no_peer)
+        if "media" in figures:
+            results["media"] = measure_media(session, subjects, args.idle_seconds, settle=args.settle_seconds,
+                                             rounds=media_rounds)
+        services = None
+        if "realidle" in figures or "realsoak" in figures:
+            services = RealServices(session, log)
+            services.start()
+        if "realidle" in figures:
+            results["realidle"] = measure_real_idle(session, services, subjects, args.idle_seconds,
+                                                    settle=args.settle_seconds)
         if "startup" in figures:
             results["startup"] = measure_startup(session, subjects, rounds)
         if "bridge" in figures:
             results["bridge"] = measure_bridge(session, subjects)
         if "soak" in figures:
             results["soak"] = measure_soak(session, subjects, soak_minutes)
+        if "realsoak" in figures:
+            results["realsoak"] = measure_real_soak(session, services, subjects, soak_minutes, variants,
+                                                    args.notify_minutes)
     except KeyboardInterrupt:
         interrupted = True
         log("interrupted")

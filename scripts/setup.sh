@@ -21,8 +21,9 @@ packages=(
   libsecret-tools power-profiles-daemon python3 xvfb x11-apps x11-utils xdotool imagemagick xcompmgr sqlite3
   # End-to-end tests
   chromium
-  # The native peer the benchmarks compare against
-  conky-std
+  # The native peer the benchmarks compare against, and the notification server and accessibility bus of
+  # the benchmarks' real-use figures
+  conky-std dunst at-spi2-core
 )
 
 as_root() {

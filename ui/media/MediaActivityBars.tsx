@@ -1,29 +1,18 @@
-import { motion } from 'motion/react';
 import './MediaActivityBars.css';
 
-const kHeights = [4, 12, 6, 10, 4];
 const kBars = [0, 1, 2];
 
 /**
- * Three small bars that bounce while media plays. When nothing plays they stand still at their lowest,
- * so the collapsed pill repaints nothing.
+ * Three small bars that bounce while media plays. The bounce is a style-sheet animation of each bar's
+ * vertical scale, so the compositor runs it without script or layout for as long as anything plays. When
+ * nothing plays they stand still at their lowest, so the collapsed pill repaints nothing.
  */
 export function MediaActivityBars(props: { isPlaying: boolean }) {
   return (
-    <span className="media-bars" aria-hidden="true">
-      {kBars.map((index) =>
-        props.isPlaying ? (
-          <motion.span
-            key={index}
-            className="media-bars__bar"
-            initial={{ height: 4 }}
-            animate={{ height: kHeights }}
-            transition={{ duration: 0.8, ease: 'easeInOut', repeat: Infinity, delay: index * 0.15 }}
-          />
-        ) : (
-          <span key={index} className="media-bars__bar" />
-        ),
-      )}
+    <span className={props.isPlaying ? 'media-bars media-bars--playing' : 'media-bars'} aria-hidden="true">
+      {kBars.map((index) => (
+        <span key={index} className="media-bars__bar" />
+      ))}
     </span>
   );
 }

@@ -3,8 +3,8 @@
 // the collapsed pill shows while something plays.
 //
 // Shell wiring:
-//   const media = useMediaModel(1500);            // state + actions + model
-//   <MediaPanel media={media.media} recentSources={media.recentSources} timeline={media.timeline}
+//   const media = useMediaModel(1500);            // state (without the timeline) + actions + model
+//   <LiveMediaPanel model={media.model} media={media.media} recentSources={media.recentSources}
 //     playbackInfo={media.playbackInfo} accentColor={effectiveAccent} playPause={media.playPause}
 //     next={media.next} previous={media.previous} toggleRepeat={media.toggleRepeat}
 //     toggleShuffle={media.toggleShuffle} pauseOtherSessions={media.pauseOtherSessions}
@@ -12,7 +12,8 @@
 //   compact views: mediaBars: (m) => <MediaActivityBars isPlaying={m.isPlaying} />
 // Views read the localiser themselves (useT) and render host texts as text.
 
-export { useMediaModel, type MediaHandle } from './useMediaModel';
+export { useMediaModel, useMediaTimeline, type MediaHandle } from './useMediaModel';
+export { LiveMediaPanel } from './LiveMediaPanel';
 export {
   MediaModel,
   kDefaultMediaInterval,
@@ -21,6 +22,7 @@ export {
   kMediaSessionFeature,
   mediaSchedule,
   type MediaModelOptions,
+  type MediaShellState,
   type MediaState,
 } from './mediaModel';
 export {

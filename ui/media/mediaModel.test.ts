@@ -138,6 +138,28 @@ describe('media model', () => {
     expect(redraws).toBe(0);
   });
 
+  it('keeps the shell state as it was when a poll only moves the playing position', async () => {
+    let position = 3000;
+    host = installTestHost({
+      get_platform_capabilities: () => capabilities,
+      get_media_session: () => session(),
+      get_media_timeline: () => ({ position_ms: position, duration_ms: 200000, can_seek: true }),
+      get_media_playback_info: () => ({ repeat_mode: 'none', is_shuffle: false }),
+    });
+    const m = startModel();
+    await settle();
+    const shell = m.getShellState();
+    expect(shell).not.toHaveProperty('timeline');
+    position = 4500;
+    await m.fetch();
+    expect(m.getTimeline()).toEqual({ positionMs: 4500, durationMs: 200000, canSeek: true });
+    expect(m.getShellState()).toBe(shell);
+    host.setHandler('get_media_session', () => session({ is_playing: false }));
+    await m.fetch();
+    expect(m.getShellState()).not.toBe(shell);
+    expect(m.getShellState().media?.isPlaying).toBe(false);
+  });
+
   it('keeps five recent sources, most recent first, without repeats', async () => {
     let app = 'A';
     host = mediaHost(() => session({ app_name: app }));

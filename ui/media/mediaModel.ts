@@ -27,6 +27,12 @@ export interface MediaState {
   error: string | null;
 }
 
+/**
+ * Everything but the playing position: what the shell and the collapsed pill read. While media plays the
+ * position moves with every poll, and only the media tab's seek bar shows it.
+ */
+export type MediaShellState = Omit<MediaState, 'timeline'>;
+
 export interface MediaModelOptions {
   /** The base polling interval (the shell asks for 1500 ms). */
   baseInterval?: number;
@@ -70,6 +76,7 @@ export class MediaModel {
   readonly scheduler: AdaptivePollingScheduler;
   readonly health = new FeatureHealthTracker({ maxRetries: 3, retryDelay: 1500 });
   private m_state: MediaState = kInitialMediaState;
+  private m_shellState: MediaShellState = withoutTimeline(kInitialMediaState);
   private readonly m_listeners = new Set<() => void>();
   private readonly m_onMediaChange?: (media: MediaRecord | null) => void;
   private m_loop: VisibilityPollLoop | null = null;
@@ -83,6 +90,11 @@ export class MediaModel {
   }
 
   readonly getState = (): MediaState => this.m_state;
+
+  /** The same object until something other than the timeline changes. */
+  readonly getShellState = (): MediaShellState => this.m_shellState;
+
+  readonly getTimeline = (): MediaTimelineState | null => this.m_state.timeline;
 
   readonly subscribe = (listener: () => void): (() => void) => {
     this.m_listeners.add(listener);
@@ -203,13 +215,16 @@ export class MediaModel {
   // every few seconds must not redraw the pill.
   private update(change: Partial<MediaState>): void {
     let next: MediaState | null = null;
+    let shellChanged = false;
     for (const key of Object.keys(change) as Array<keyof MediaState>) {
       if (sameValue(this.m_state[key], change[key])) continue;
       next ??= { ...this.m_state };
       (next as unknown as Record<string, unknown>)[key] = change[key];
+      if (key !== 'timeline') shellChanged = true;
     }
     if (!next) return;
     this.m_state = next;
+    if (shellChanged) this.m_shellState = withoutTimeline(next);
     for (const listener of [...this.m_listeners]) listener();
   }
 }
@@ -218,4 +233,9 @@ function sameValue(a: unknown, b: unknown): boolean {
   if (a === b) return true;
   if (typeof a !== 'object' || typeof b !== 'object' || a === null || b === null) return false;
   return JSON.stringify(a) === JSON.stringify(b);
+}
+
+function withoutTimeline(state: MediaState): MediaShellState {
+  const { timeline: _timeline, ...rest } = state;
+  return rest;
 }

@@ -1,8 +1,12 @@
 import { useEffect, useRef, useState, useSyncExternalStore } from 'react';
-import { MediaModel, kDefaultMediaInterval, type MediaState } from './mediaModel';
-import type { MediaRecord } from './mediaTypes';
+import { MediaModel, kDefaultMediaInterval, type MediaShellState } from './mediaModel';
+import type { MediaRecord, MediaTimelineState } from './mediaTypes';
 
-export interface MediaHandle extends MediaState {
+/**
+ * The media state and actions for the shell. It holds no timeline: a component that shows the playing
+ * position reads it with `useMediaTimeline`, so that a poll while media plays redraws only that component.
+ */
+export interface MediaHandle extends MediaShellState {
   playPause(): Promise<void>;
   next(): Promise<void>;
   previous(): Promise<void>;
@@ -28,7 +32,7 @@ export function useMediaModel(
     model.start();
     return () => model.stop();
   }, [model]);
-  const state = useSyncExternalStore(model.subscribe, model.getState, model.getState);
+  const state = useSyncExternalStore(model.subscribe, model.getShellState, model.getShellState);
   return {
     ...state,
     playPause: model.playPause,
@@ -41,4 +45,9 @@ export function useMediaModel(
     refresh: model.refresh,
     model,
   };
+}
+
+/** The playing position, for the one view that shows it. */
+export function useMediaTimeline(model: MediaModel): MediaTimelineState | null {
+  return useSyncExternalStore(model.subscribe, model.getTimeline, model.getTimeline);
 }

@@ -31,16 +31,19 @@ export function NotificationBadge({ count, appName, isNew }: NotificationBadgePr
           role="img"
           aria-label={`${count} ${t('notifications')}`}
           initial={badge.initial}
-          animate={isNew ? { ...badge.animate, scale: [1, 1.15, 1] } : badge.animate}
+          animate={badge.animate}
           exit={badge.exit}
-          // A spring can only run between two values, so the three-step pulse gets a timed curve of its own.
-          transition={isNew ? { ...badge.transition, scale: { duration: 0.6, ease: 'easeInOut' } } : badge.transition}
+          transition={badge.transition}
         >
-          <span className="notif-badge__app" style={{ background: appIdentityColor(appName).solid }} aria-hidden="true">
-            {appName.charAt(0).toUpperCase()}
-          </span>
-          <span className="notif-badge__count" aria-hidden="true">
-            {badgeCount(count)}
+          {/* The "new" pulse (scale 1, 1.15, 1 over 0.6 s) is a style-sheet animation of this inner row, so it
+              never competes with the badge's own entry and shared-identity motion for the transform. */}
+          <span className={isNew ? 'notif-badge__row notif-badge__row--pulse' : 'notif-badge__row'}>
+            <span className="notif-badge__app" style={{ background: appIdentityColor(appName).solid }} aria-hidden="true">
+              {appName.charAt(0).toUpperCase()}
+            </span>
+            <span className="notif-badge__count" aria-hidden="true">
+              {badgeCount(count)}
+            </span>
           </span>
         </motion.span>
       )}

@@ -40,8 +40,9 @@ export function BatteryIndicator({ battery, hovering, t = englishText }: Battery
       className="battery-indicator"
       role="img"
       aria-label={`${t('Battery')} ${percent}%`}
-      style={{ color, animation: critical ? 'torvel-battery-pulse 2s ease-in-out infinite' : undefined }}
+      style={{ color }}
     >
+      {critical && <span className="battery-indicator__glow" style={{ animation: kCriticalPulse }} />}
       <svg width={18} height={11} viewBox="0 0 20 11" aria-hidden="true" focusable="false">
         <rect x={0.5} y={0.5} width={15} height={10} rx={2} fill="none" stroke={color} strokeWidth={1} />
         <rect x={16.5} y={3} width={2.5} height={5} rx={1} fill={color} fillOpacity={0.5} />
@@ -69,5 +70,8 @@ export function BatteryIndicator({ battery, hovering, t = englishText }: Battery
     </span>
   );
 }
+
+/** The critical glow's pulse; a style-sheet animation of the glow's opacity, which the compositor runs. */
+const kCriticalPulse = 'torvel-battery-pulse 2s ease-in-out infinite';
 
 const kBoltPath = 'M9 1.5 6 6h3l-1.5 3.5L11 5H8z';

@@ -223,7 +223,7 @@ describe('battery indicator', () => {
     const indicator = screen.getByRole('img', { name: `Battery ${percent}%` });
     expect(indicator.style.color).not.toBe('');
     expect(indicator.querySelector('rect')).toHaveAttribute('stroke', color);
-    expect(indicator.style.animation.includes('torvel-battery-pulse')).toBe(pulsing);
+    expect(indicator.querySelector('[style*="torvel-battery-pulse"]') !== null).toBe(pulsing);
   });
 
   it('shows the percentage while the pill is hovered', () => {

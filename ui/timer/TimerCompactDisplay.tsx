@@ -1,4 +1,3 @@
-import { motion } from 'motion/react';
 import { formatTime } from './timerModel';
 import './TimerCompactDisplay.css';
 
@@ -15,14 +14,7 @@ export interface TimerCompactDisplayProps {
 export function TimerCompactDisplay({ timer, reducedMotion }: TimerCompactDisplayProps) {
   if (timer.isComplete) {
     return (
-      <motion.span
-        className="timer-compact timer-compact--done"
-        initial={{ opacity: 1 }}
-        animate={reducedMotion ? { opacity: 1 } : { opacity: [1, 0.5, 1] }}
-        transition={reducedMotion ? { duration: 0 } : { duration: 1, repeat: Infinity, ease: 'easeInOut' }}
-      >
-        Done!
-      </motion.span>
+      <span className={`timer-compact timer-compact--done${reducedMotion ? '' : ' timer-compact--pulse'}`}>Done!</span>
     );
   }
   if (!timer.isActive) return null;

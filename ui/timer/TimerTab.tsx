@@ -173,14 +173,9 @@ function AlertView({ label, onDismiss, t }: { label: string; onDismiss: () => vo
   return (
     <motion.div className="timer-alert" {...alertMotion()}>
       {/* The pulse is the alert itself, so it runs whatever the motion preference. */}
-      <motion.div
-        className="timer-alert__bell"
-        aria-hidden="true"
-        animate={{ boxShadow: ['0 0 0 0 rgba(239, 68, 68, 0.4)', '0 0 0 6px rgba(239, 68, 68, 0)'] }}
-        transition={{ duration: 1.5, ease: 'easeOut', repeat: Infinity }}
-      >
-        ⏰
-      </motion.div>
+      <div className="timer-alert__bell" aria-hidden="true">
+        <span className="timer-alert__ring" />⏰
+      </div>
       <p className="timer-alert__label">{label}</p>
       <p className="timer-alert__text">{t("Time's up!")}</p>
       <motion.button

@@ -1,6 +1,6 @@
 import { useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { hostApi } from '../../bridge';
-import { MediaActivityBars, MediaPanel, useMediaModel, type MediaHandle } from '../../media';
+import { LiveMediaPanel, MediaActivityBars, useMediaModel, type MediaHandle } from '../../media';
 import { PauseOtherSessionsRule } from '../shellCouplings';
 import type { PillCompactViews, PillMediaView, PillTabContext } from '../pillTypes';
 import { mediaAnnouncements, type SpokenMedia } from './mediaAnnouncements';
@@ -58,10 +58,10 @@ export function useMediaWiring(options: {
   );
 
   const renderTab = (accent: string) => () => (
-    <MediaPanel
+    <LiveMediaPanel
+      model={media.model}
       media={record}
       recentSources={media.recentSources}
-      timeline={media.timeline}
       playbackInfo={media.playbackInfo}
       accentColor={accent}
       playPause={media.playPause}
