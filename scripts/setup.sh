@@ -25,6 +25,10 @@ packages=(
   conky-std
 )
 
+# The Windows cross build (mingw-w64, GoogleTest's sources) and its tests under
+# Wine, without Wine's recommended extras; Wine's TLS comes from GnuTLS.
+windows_packages=(g++-mingw-w64-x86-64-posix googletest wine64 libgnutls30 openssl)
+
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then
     "$@"
@@ -58,6 +62,14 @@ if [ "${#missing[@]}" -gt 0 ]; then
   apt_install "${missing[@]}"
 else
   say "apt packages: all present"
+fi
+missing=()
+for package in "${windows_packages[@]}"; do
+  is_installed "$package" || missing+=("$package")
+done
+if [ "${#missing[@]}" -gt 0 ]; then
+  say "Installing ${#missing[@]} apt package(s) for the Windows build: ${missing[*]}"
+  apt_install --no-install-recommends "${missing[@]}"
 fi
 
 # Node.js: the UI toolchain (Vite 8, Vitest 4) needs 20.19 or newer.
