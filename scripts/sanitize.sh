@@ -5,12 +5,18 @@
 # with CTest; the Linux port tests run under AddressSanitizer too, against the
 # real private services of tests/services/run.sh. Exits non-zero when any
 # build or test failed.
+#
+#   scripts/sanitize.sh          build, then run
+#   scripts/sanitize.sh build    only configure and build (test.sh starts this
+#                                early, in the background)
+#   scripts/sanitize.sh run      only run what an earlier "build" built
 set -uo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 # Cached objects are shared between build folders and clones on this machine.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 jobs="${TORVEL_JOBS:-$(nproc 2>/dev/null || echo 2)}"
+phase="${1:-all}"
 
 asan_targets=(core_tests settings_tests system_tests media_tests notifications_tests prism_tests
   productivity_tests devhost_tests command_sweep_tests fuzz_corpus_tests linux_tests)
@@ -23,12 +29,12 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/
 
 status=0
 
-# run_preset PRESET TARGET...: configures, builds the targets and runs their tests.
-run_preset() {
+# build_preset PRESET TARGET...: configures and builds the targets.
+build_preset() {
   local preset="$1"
   shift
   local build="$root/build-$preset"
-  printf '\n----- %s: %s -----\n' "$preset" "$*"
+  printf '\n----- %s: building %s -----\n' "$preset" "$*"
   if ! (cd "$root" && cmake --preset "$preset" >/dev/null); then
     echo "configuring $preset failed" >&2
     return 1
@@ -37,21 +43,33 @@ run_preset() {
     echo "building $preset failed" >&2
     return 1
   fi
+}
+
+# run_preset PRESET: runs the tests of the targets built in its folder.
+run_preset() {
+  local build="$root/build-$1"
+  printf '\n----- %s: tests -----\n' "$1"
   # Only the targets built here run: every other suite is a "*_NOT_BUILT"
   # placeholder in this folder.
   ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$jobs" -E '_NOT_BUILT$'
 }
 
-run_preset asan "${asan_targets[@]}" || status=1
-if [ -x "$root/build-asan/linux_tests" ]; then
-  printf '\n----- asan: linux_tests against real services -----\n'
-  "$root/tests/services/run.sh" "$root/build-asan" || status=1
+if [ "$phase" = all ] || [ "$phase" = build ]; then
+  build_preset asan "${asan_targets[@]}" || status=1
+  build_preset tsan "${tsan_targets[@]}" || status=1
 fi
-run_preset tsan "${tsan_targets[@]}" || status=1
+if [ "$phase" = all ] || [ "$phase" = run ]; then
+  run_preset asan || status=1
+  if [ -x "$root/build-asan/linux_tests" ]; then
+    printf '\n----- asan: linux_tests against real services -----\n'
+    "$root/tests/services/run.sh" "$root/build-asan" || status=1
+  fi
+  run_preset tsan || status=1
+fi
 
 if [ "$status" -eq 0 ]; then
-  echo "Sanitizer runs passed."
+  echo "Sanitizer ${phase/all/builds and runs}: passed."
 else
-  echo "Sanitizer runs FAILED (see above)." >&2
+  echo "Sanitizer ${phase/all/builds and runs}: FAILED (see above)." >&2
 fi
 exit "$status"

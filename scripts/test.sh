@@ -6,6 +6,11 @@
 # host tests again under the address, undefined-behaviour and thread
 # sanitizers, and the Windows cross build's tests under Wine. Every suite runs
 # even when an earlier one failed; the exit code is non-zero if any failed.
+#
+# The sanitizer builds need no display, bus or sound server, so they start in
+# the background at the lowest CPU priority as soon as the main build is done:
+# they take the processor time the window and service suites leave while they
+# wait on their windows and services, and the foreground suites keep theirs.
 set -uo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -35,11 +40,39 @@ step() {
   return 0
 }
 
+# Background lane: bg_start NAME COMMAND... runs a command at the lowest CPU
+# priority with its output kept aside; bg_finish NAME waits for it, prints its
+# output and its own duration, and returns its exit status.
+lanes="$build/test-lanes"
+declare -A lane_pids=()
+bg_start() {
+  local name="$1"
+  shift
+  mkdir -p "$lanes"
+  rm -f "$lanes/$name.rc" "$lanes/$name.log"
+  (
+    started=$SECONDS
+    status=0
+    nice -n 19 "$@" >"$lanes/$name.log" 2>&1 || status=$?
+    echo "$status $((SECONDS - started))" >"$lanes/$name.rc"
+  ) &
+  lane_pids[$name]=$!
+}
+bg_finish() {
+  local name="$1" status took
+  wait "${lane_pids[$name]}" 2>/dev/null
+  cat "$lanes/$name.log" 2>/dev/null
+  read -r status took <"$lanes/$name.rc" 2>/dev/null || { status=1; took=0; }
+  printf '(background %s: exit %s after %ss)\n' "$name" "$status" "$took"
+  return "$status"
+}
+
 summary() {
   printf '\n===== Summary =====\n'
   for i in "${!names[@]}"; do
     printf '  %-34s %s\n' "${names[$i]}" "${results[$i]}"
   done
+  printf '  %-34s %ss (%dm %02ds)\n' "total" "$SECONDS" $((SECONDS / 60)) $((SECONDS % 60))
   if [ "$failed" -eq 0 ]; then
     printf '\nAll suites passed.\n'
   else
@@ -48,6 +81,14 @@ summary() {
 }
 
 ui() { (cd "$root/ui" && "$@"); }
+
+# The sanitizer suite: its builds ran in the background lane; then its tests.
+sanitizers() {
+  local built_ok=0
+  bg_finish sanitizer-builds || built_ok=$?
+  "$root/scripts/sanitize.sh" run || return 1
+  return "$built_ok"
+}
 
 skip() {
   names+=("$1")
@@ -61,6 +102,9 @@ if [ "$failed" -ne 0 ]; then
 fi
 step "build" "$root/scripts/build.sh"
 built=$((1 - failed))
+if [ "$built" -eq 1 ]; then
+  bg_start sanitizer-builds "$root/scripts/sanitize.sh" build
+fi
 
 # The UI's own checks need no build; everything else runs the built binaries.
 if [ "$built" -eq 1 ]; then
@@ -78,7 +122,7 @@ if [ "$built" -eq 1 ]; then
   step "pill shapes (Xvfb)" "$root/tests/window/pill.sh" "$build"
   step "tray and workflows (Xvfb)" "$root/tests/tray/run.sh" "$build"
   step "end-to-end (Chromium + dev host)" ui npm run e2e
-  step "sanitizers (ASan+UBSan, TSan)" "$root/scripts/sanitize.sh"
+  step "sanitizers (ASan+UBSan, TSan)" sanitizers
 else
   for name in "${build_suites[@]}"; do skip "$name" "build failed"; done
 fi
