@@ -7,7 +7,7 @@ target_link_libraries(torvel_windows PUBLIC torvel_core
 
 # The port tests run under Wine (tests/windows/run.sh); the facilities Wine
 # lacks are tested through their failure texts.
-torvel_tests(windows_tests host/platform/windows torvel_windows torvel_sim ${TORVEL_FEATURE_LIBS})
+torvel_tests(windows_tests host/platform/windows torvel_windows torvel_system torvel_prism)
 if(TARGET windows_tests)
   target_link_libraries(windows_tests PRIVATE ws2_32)
 endif()

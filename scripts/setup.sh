@@ -53,24 +53,27 @@ is_installed() {
   dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
 }
 
-missing=()
-for package in "${packages[@]}"; do
-  is_installed "$package" || missing+=("$package")
-done
-if [ "${#missing[@]}" -gt 0 ]; then
-  say "Installing ${#missing[@]} apt package(s): ${missing[*]}"
-  apt_install "${missing[@]}"
-else
-  say "apt packages: all present"
-fi
-missing=()
-for package in "${windows_packages[@]}"; do
-  is_installed "$package" || missing+=("$package")
-done
-if [ "${#missing[@]}" -gt 0 ]; then
-  say "Installing ${#missing[@]} apt package(s) for the Windows build: ${missing[*]}"
-  apt_install --no-install-recommends "${missing[@]}"
-fi
+# install_missing WHAT [APT OPTION...] -- PACKAGE...: installs those not yet installed.
+install_missing() {
+  local what="$1" options=() missing=() package
+  shift
+  while [ "$1" != "--" ]; do
+    options+=("$1")
+    shift
+  done
+  shift
+  for package in "$@"; do
+    is_installed "$package" || missing+=("$package")
+  done
+  if [ "${#missing[@]}" -gt 0 ]; then
+    say "Installing ${#missing[@]} apt package(s) $what: ${missing[*]}"
+    apt_install "${options[@]}" "${missing[@]}"
+  else
+    say "apt packages $what: all present"
+  fi
+}
+install_missing "for Linux" -- "${packages[@]}"
+install_missing "for the Windows build" --no-install-recommends -- "${windows_packages[@]}"
 
 # Node.js: the UI toolchain (Vite 8, Vitest 4) needs 20.19 or newer.
 node_is_recent() {

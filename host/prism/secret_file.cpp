@@ -1,9 +1,7 @@
 #include "prism/secret_file.hpp"
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
+#include <fstream>
 #include <system_error>
 
 namespace torvel::prism {
@@ -17,11 +15,6 @@ PlatformError from_error_code(const std::error_code& code) {
 PlatformError from_errno(int number) {
     return from_error_code(std::error_code(number, std::generic_category()));
 }
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 
 }  // namespace
 
@@ -39,24 +32,27 @@ std::expected<std::vector<std::uint8_t>, ReadFailure> read_file(const std::files
     if (static_cast<std::uint64_t>(size) >= size_limit) {
         return std::unexpected(ReadFailure{Kind::too_large, {}});
     }
+    // File streams take the path as it is (wide on Windows) and leave the
+    // system's errno behind when opening fails.
     errno = 0;
-    FileHandle file(std::fopen(path.c_str(), "rb"));
+    std::ifstream file(path, std::ios::binary);
     if (!file) {
         const int number = errno != 0 ? errno : EIO;
         return std::unexpected(ReadFailure{number == ENOENT ? Kind::missing : Kind::failed, from_errno(number)});
     }
     std::vector<std::uint8_t> content;
     content.reserve(static_cast<std::size_t>(size));
-    std::uint8_t chunk[4096];
+    char chunk[4096];
     while (true) {
-        const std::size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
+        file.read(chunk, sizeof chunk);
+        const auto got = static_cast<std::size_t>(file.gcount());
         content.insert(content.end(), chunk, chunk + got);
         if (content.size() >= size_limit) {
             return std::unexpected(ReadFailure{Kind::too_large, {}});
         }
         if (got < sizeof chunk) break;
     }
-    if (std::ferror(file.get())) {
+    if (file.bad()) {
         return std::unexpected(ReadFailure{Kind::failed, from_errno(errno != 0 ? errno : EIO)});
     }
     return content;
@@ -66,7 +62,7 @@ PlatformResult<void> write_file_replacing(const std::filesystem::path& path, std
     std::filesystem::path temporary = path;
     temporary += ".tmp";
     errno = 0;
-    FileHandle file(std::fopen(temporary.c_str(), "wb"));
+    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
     if (!file) {
         return std::unexpected(from_errno(errno != 0 ? errno : EIO));
     }
@@ -77,18 +73,17 @@ PlatformResult<void> write_file_replacing(const std::filesystem::path& path, std
     std::filesystem::permissions(temporary, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::replace, ignored);
     const auto discard = [&](int number) {
-        file.reset();
+        file.close();
         std::error_code removal;
         std::filesystem::remove(temporary, removal);
         return std::unexpected(from_errno(number != 0 ? number : EIO));
     };
-    if (!content.empty() && std::fwrite(content.data(), 1, content.size(), file.get()) != content.size()) {
+    file.write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(content.size()));
+    if (!file.flush()) {
         return discard(errno);
     }
-    if (std::fflush(file.get()) != 0) {
-        return discard(errno);
-    }
-    if (std::fclose(file.release()) != 0) {
+    file.close();
+    if (file.fail()) {
         return discard(errno);
     }
     std::error_code code;

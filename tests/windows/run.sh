@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows test executables (CMake preset "windows":
-# mingw-w64, into build-windows/) and runs them under Wine: the portable
-# core and service tests, the simulated platform's, the command sweep and
-# fuzz corpus replay, and the Win32 port tests.
+# mingw-w64, into build-windows/) and runs them under Wine.
 #
-#   tests/windows/run.sh [ctest arguments...]     e.g. -R windows_tests
+#   tests/windows/run.sh [TEST-EXECUTABLE...]     default: $TORVEL_WINDOWS_TESTS
 #
+# The executables that build for Windows so far: the Win32 port tests, which
+# also drive the system and Prism services over the real ports. The core and
+# the other services' tests join once their file and environment helpers
+# are portable (see the README's "Windows" section).
 # Wine gets a private prefix (made with `wineboot -i`), a private PulseAudio
 # for Core Audio, a virtual X display for windows and monitors, and an HTTPS
 # server on loopback whose certificate nobody signed. Everything is stopped
@@ -15,6 +17,11 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 build="${TORVEL_WINDOWS_BUILD_DIR:-$root/build-windows}"
+if [ "$#" -gt 0 ]; then
+  tests=("$@")
+else
+  read -r -a tests <<<"${TORVEL_WINDOWS_TESTS:-windows_tests}"
+fi
 jobs="$(nproc 2>/dev/null || echo 2)"
 wine_dir="${TORVEL_WINE_DIR:-/usr/lib/wine}"
 say() { printf '[windows] %s\n' "$*"; }
@@ -26,10 +33,10 @@ for tool in x86_64-w64-mingw32-g++-posix "$wine_dir/wine64" "$wine_dir/wineserve
   fi
 done
 
-# 1. The cross build: only libraries and test executables exist for Windows.
+# 1. The cross build of the test executables and what they link.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 cmake --preset windows -S "$root" -B "$build" >/dev/null
-cmake --build "$build" -j "$jobs"
+cmake --build "$build" -j "$jobs" --target "${tests[@]}"
 
 # 2. Private services, as tests/services/run.sh starts them for Linux.
 SERVICES_DIR="$(mktemp -d /tmp/torvel-windows.XXXXXX)"
@@ -88,4 +95,5 @@ say "Wine prefix ready in $((SECONDS - started)) s"
 export TORVEL_WINE_SERVICES=1
 
 # 4. The tests, one CTest test per executable (see torvel_register_tests).
-ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$jobs" "$@"
+pattern="^($(IFS='|'; echo "${tests[*]}"))\$"
+ctest --test-dir "$build" --output-on-failure --no-tests=error --timeout 600 -j "$jobs" -R "$pattern"

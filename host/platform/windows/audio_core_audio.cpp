@@ -1,9 +1,11 @@
 #include "platform/windows/audio_core_audio.hpp"
 
 #include <endpointvolume.h>
-#include <functiondiscoverykeys_devpkey.h>
 #include <mmdeviceapi.h>
 #include <propvarutil.h>
+// The property keys are defined (not only declared) in this file.
+#include <initguid.h>
+#include <functiondiscoverykeys_devpkey.h>
 
 #include "platform/windows/audio_sessions.hpp"
 #include "platform/windows/com_object.hpp"

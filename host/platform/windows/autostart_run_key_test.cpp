@@ -1,5 +1,7 @@
 #include "platform/windows/autostart_run_key.hpp"
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <array>

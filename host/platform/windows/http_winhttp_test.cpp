@@ -7,6 +7,7 @@
 #include <future>
 
 #include "../../../tests/fakes/fake_chat_server.hpp"
+#include "prism/chat_endpoint.hpp"
 #include "prism/chat_service.hpp"
 
 namespace torvel::windows_platform {

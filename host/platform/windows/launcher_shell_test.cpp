@@ -1,5 +1,7 @@
 #include "platform/windows/launcher_shell.hpp"
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include "platform/windows/wide_text.hpp"
