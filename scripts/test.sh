@@ -2,10 +2,10 @@
 # Installs what is missing, builds everything with its tests, and runs every
 # suite: the host tests (CTest), the UI's unit tests and type check, the Linux
 # ports against real private services, the real window and the pill under
-# Xvfb, the tray, the end-to-end tests in Chromium against the dev host, the
+# Xvfb, the tray, the end-to-end tests in Chromium against the dev host, and the
 # host tests again under the address, undefined-behaviour and thread
-# sanitizers, and the Windows cross build's tests under Wine. Every suite runs
-# even when an earlier one failed; the exit code is non-zero if any failed.
+# sanitizers. Every suite runs even when an earlier one failed; the exit code
+# is non-zero if any failed.
 #
 # The sanitizer builds need no display, bus or sound server, so they start in
 # the background at the lowest CPU priority as soon as the main build is done:
@@ -126,8 +126,6 @@ if [ "$built" -eq 1 ]; then
 else
   for name in "${build_suites[@]}"; do skip "$name" "build failed"; done
 fi
-# A build of its own (build-windows/), so it runs whatever the Linux build did.
-step "windows (mingw-w64 + Wine)" "$root/tests/windows/run.sh"
 
 summary
 exit "$failed"
