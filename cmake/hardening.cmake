@@ -21,11 +21,11 @@ if(TORVEL_BUILD_TESTS)
   target_include_directories(fuzz_corpus_tests PRIVATE fuzz)
   target_compile_definitions(fuzz_corpus_tests PRIVATE TORVEL_FUZZ_CORPUS_DIR="${CMAKE_SOURCE_DIR}/fuzz/corpus")
   target_link_libraries(fuzz_corpus_tests PRIVATE torvel_command_rows GTest::gtest GTest::gtest_main)
-  gtest_discover_tests(fuzz_corpus_tests DISCOVERY_TIMEOUT 60)
+  torvel_register_tests(fuzz_corpus_tests)
 
   add_executable(command_sweep_tests tests/sweep/command_sweep_test.cpp tests/sweep/responsiveness_test.cpp)
   target_link_libraries(command_sweep_tests PRIVATE torvel_command_rows GTest::gtest GTest::gtest_main)
-  gtest_discover_tests(command_sweep_tests DISCOVERY_TIMEOUT 60)
+  torvel_register_tests(command_sweep_tests)
 endif()
 
 if(TORVEL_FUZZ)

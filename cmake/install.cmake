@@ -8,14 +8,6 @@ include(GNUInstallDirs)
 # Installing needs only the program, not the tests and tools of the build.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY TRUE)
 
-# The maker's home page, opened from the appearance settings.
-set(TORVEL_WEBSITE_URL "https://www.zentobrix.com/" CACHE STRING "The maker's home page the settings open in the browser")
-if(NOT TORVEL_WEBSITE_URL MATCHES "^https?://[^ \t\"\\\\]+$")
-  message(FATAL_ERROR "TORVEL_WEBSITE_URL must be an http(s) address without spaces, quotes or backslashes: ${TORVEL_WEBSITE_URL}")
-endif()
-set_property(SOURCE host/core/website_command.cpp APPEND PROPERTY
-  COMPILE_DEFINITIONS "TORVEL_WEBSITE_URL=\"${TORVEL_WEBSITE_URL}\"")
-
 # A build that was never installed finds its icon in the source tree.
 set_property(SOURCE host/platform/linux/app_icon.cpp APPEND PROPERTY
   COMPILE_DEFINITIONS "TORVEL_SOURCE_ICON_DIR=\"${CMAKE_SOURCE_DIR}/packaging/icons\"")

@@ -31,6 +31,10 @@ packages=(
   conky-std dunst at-spi2-core
 )
 
+# The Windows cross build (mingw-w64, GoogleTest's sources) and its tests under
+# Wine, without Wine's recommended extras; Wine's TLS comes from GnuTLS.
+windows_packages=(g++-mingw-w64-x86-64-posix googletest wine64 libgnutls30 openssl)
+
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then
     "$@"
@@ -55,16 +59,27 @@ is_installed() {
   dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
 }
 
-missing=()
-for package in "${packages[@]}"; do
-  is_installed "$package" || missing+=("$package")
-done
-if [ "${#missing[@]}" -gt 0 ]; then
-  say "Installing ${#missing[@]} apt package(s): ${missing[*]}"
-  apt_install "${missing[@]}"
-else
-  say "apt packages: all present"
-fi
+# install_missing WHAT [APT OPTION...] -- PACKAGE...: installs those not yet installed.
+install_missing() {
+  local what="$1" options=() missing=() package
+  shift
+  while [ "$1" != "--" ]; do
+    options+=("$1")
+    shift
+  done
+  shift
+  for package in "$@"; do
+    is_installed "$package" || missing+=("$package")
+  done
+  if [ "${#missing[@]}" -gt 0 ]; then
+    say "Installing ${#missing[@]} apt package(s) $what: ${missing[*]}"
+    apt_install "${options[@]}" "${missing[@]}"
+  else
+    say "apt packages $what: all present"
+  fi
+}
+install_missing "for Linux" -- "${packages[@]}"
+install_missing "for the Windows build" --no-install-recommends -- "${windows_packages[@]}"
 
 # Node.js: the UI toolchain (Vite 8, Vitest 4) needs 20.19 or newer.
 node_is_recent() {

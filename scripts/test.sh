@@ -3,9 +3,11 @@
 # suite: the layering check (no system header in the core), the host tests
 # (CTest), the UI's unit tests and type check, the Linux ports against real
 # private services, the real window and the pill under Xvfb, the tray, the
-# overlay under headless sway, the desktop session, the end-to-end tests in Chromium against the dev host, and the host tests again
-# under the address, undefined-behaviour and thread sanitizers. Every suite
-# runs even when an earlier one failed; the exit code is non-zero if any failed.
+# overlay under headless sway, the desktop session, the end-to-end tests in
+# Chromium against the dev host, the host tests again under the address,
+# undefined-behaviour and thread sanitizers, and the Windows cross build's
+# tests under Wine. Every suite runs even when an earlier one failed; the exit
+# code is non-zero if any failed.
 #
 # The sanitizer builds need no display, bus or sound server, so they start in
 # the background at the lowest CPU priority as soon as the main build is done:

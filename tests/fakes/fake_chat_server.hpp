@@ -3,12 +3,18 @@
 // A small HTTP/1.1 server on 127.0.0.1 standing in for the chat-completions
 // service in tests. Each connection is served on its own thread; the test's
 // handler sees the parsed request and scripts the answer (status, body and an
-// optional stall before the response head).
+// optional stall before the response head). It serves the Linux port tests
+// and, cross-built, the Windows ones through Winsock.
 
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -24,6 +30,31 @@
 
 namespace torvel::testing {
 
+#ifdef _WIN32
+using FakeSocket = SOCKET;
+inline constexpr FakeSocket kNoSocket = INVALID_SOCKET;
+inline void close_socket(FakeSocket socket) { ::closesocket(socket); }
+inline FakeSocket accept_client(FakeSocket listener) { return ::accept(listener, nullptr, nullptr); }
+inline constexpr int kShutBoth = SD_BOTH;
+inline constexpr int kSendFlags = 0;
+// Winsock must be started once per process before the first socket.
+struct WinsockStarted {
+    WinsockStarted() {
+        WSADATA data;
+        ::WSAStartup(MAKEWORD(2, 2), &data);
+    }
+};
+inline void start_sockets() { static WinsockStarted started; }
+#else
+using FakeSocket = int;
+inline constexpr FakeSocket kNoSocket = -1;
+inline void close_socket(FakeSocket socket) { ::close(socket); }
+inline FakeSocket accept_client(FakeSocket listener) { return ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC); }
+inline constexpr int kShutBoth = SHUT_RDWR;
+inline constexpr int kSendFlags = MSG_NOSIGNAL;
+inline void start_sockets() {}
+#endif
+
 struct FakeRequest {
     std::string method;
     std::string path;
@@ -35,6 +66,8 @@ struct FakeReply {
     int status = 200;
     std::string body;
     std::chrono::milliseconds stall{0};
+    // More header lines, each ending in CRLF.
+    std::string extra_headers;
 };
 
 class FakeChatServer {
@@ -42,15 +75,20 @@ public:
     using Handler = std::function<FakeReply(const FakeRequest&)>;
 
     explicit FakeChatServer(Handler handler) : m_handler(std::move(handler)) {
+        start_sockets();
+#ifdef _WIN32
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+#else
         m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (m_listener < 0) throw std::runtime_error("socket failed");
+#endif
+        if (m_listener == kNoSocket) throw std::runtime_error("socket failed");
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         address.sin_port = 0;
         if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
             ::listen(m_listener, 16) != 0) {
-            ::close(m_listener);
+            close_socket(m_listener);
             throw std::runtime_error("bind or listen failed");
         }
         socklen_t length = sizeof address;
@@ -65,8 +103,8 @@ public:
             m_stopping = true;
         }
         m_wake.notify_all();
-        ::shutdown(m_listener, SHUT_RDWR);
-        ::close(m_listener);
+        ::shutdown(m_listener, kShutBoth);
+        close_socket(m_listener);
         m_acceptor.join();
         for (std::thread& worker : m_workers) worker.join();
     }
@@ -85,23 +123,23 @@ public:
 private:
     void accept_loop() {
         while (true) {
-            const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-            if (client < 0) return;
+            const FakeSocket client = accept_client(m_listener);
+            if (client == kNoSocket) return;
             std::lock_guard lock(m_mutex);
             if (m_stopping) {
-                ::close(client);
+                close_socket(client);
                 return;
             }
             m_workers.emplace_back([this, client] { serve(client); });
         }
     }
 
-    static bool read_request(int client, FakeRequest& request) {
+    static bool read_request(FakeSocket client, FakeRequest& request) {
         std::string data;
         char buffer[4096];
         std::size_t head_end = std::string::npos;
         while ((head_end = data.find("\r\n\r\n")) == std::string::npos) {
-            const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
+            const auto got = ::recv(client, buffer, sizeof buffer, 0);
             if (got <= 0) return false;
             data.append(buffer, static_cast<std::size_t>(got));
         }
@@ -128,14 +166,14 @@ private:
             request.headers.count("content-length") ? std::stoul(request.headers["content-length"]) : 0;
         request.body = data.substr(head_end + 4);
         while (request.body.size() < body_length) {
-            const ssize_t got = ::recv(client, buffer, sizeof buffer, 0);
+            const auto got = ::recv(client, buffer, sizeof buffer, 0);
             if (got <= 0) return false;
             request.body.append(buffer, static_cast<std::size_t>(got));
         }
         return true;
     }
 
-    void serve(int client) {
+    void serve(FakeSocket client) {
         FakeRequest request;
         if (read_request(client, request)) {
             FakeReply reply = m_handler(request);
@@ -144,26 +182,26 @@ private:
                 m_requests.push_back(request);
                 m_wake.wait_for(lock, reply.stall, [this] { return m_stopping; });
                 if (m_stopping && reply.stall.count() > 0) {
-                    ::close(client);
+                    close_socket(client);
                     return;
                 }
             }
             const std::string response = "HTTP/1.1 " + std::to_string(reply.status) +
                                          " Scripted\r\nContent-Type: application/json\r\nContent-Length: " +
-                                         std::to_string(reply.body.size()) + "\r\nConnection: close\r\n\r\n" +
-                                         reply.body;
+                                         std::to_string(reply.body.size()) + "\r\nConnection: close\r\n" +
+                                         reply.extra_headers + "\r\n" + reply.body;
             std::size_t sent = 0;
             while (sent < response.size()) {
-                const ssize_t wrote = ::send(client, response.data() + sent, response.size() - sent, MSG_NOSIGNAL);
+                const auto wrote = ::send(client, response.data() + sent, static_cast<int>(response.size() - sent), kSendFlags);
                 if (wrote <= 0) break;
                 sent += static_cast<std::size_t>(wrote);
             }
         }
-        ::close(client);
+        close_socket(client);
     }
 
     Handler m_handler;
-    int m_listener = -1;
+    FakeSocket m_listener = kNoSocket;
     int m_port = 0;
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;

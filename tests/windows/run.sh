@@ -1,0 +1,99 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows test executables (CMake preset "windows":
+# mingw-w64, into build-windows/) and runs them under Wine.
+#
+#   tests/windows/run.sh [TEST-EXECUTABLE...]     default: $TORVEL_WINDOWS_TESTS
+#
+# The executables that build for Windows so far: the Win32 port tests, which
+# also drive the system and Prism services over the real ports. The core and
+# the other services' tests join once their file and environment helpers
+# are portable (see the README's "Windows" section).
+# Wine gets a private prefix (made with `wineboot -i`), a private PulseAudio
+# for Core Audio, a virtual X display for windows and monitors, and an HTTPS
+# server on loopback whose certificate nobody signed. Everything is stopped
+# by its pid (Wine with `wineserver -k` on the same prefix) and removed.
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+build="${TORVEL_WINDOWS_BUILD_DIR:-$root/build-windows}"
+if [ "$#" -gt 0 ]; then
+  tests=("$@")
+else
+  read -r -a tests <<<"${TORVEL_WINDOWS_TESTS:-windows_tests}"
+fi
+jobs="$(nproc 2>/dev/null || echo 2)"
+wine_dir="${TORVEL_WINE_DIR:-/usr/lib/wine}"
+say() { printf '[windows] %s\n' "$*"; }
+
+for tool in x86_64-w64-mingw32-g++-posix "$wine_dir/wine64" "$wine_dir/wineserver"; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    say "$tool is missing: run scripts/setup.sh (g++-mingw-w64-x86-64-posix, wine64)"
+    exit 1
+  fi
+done
+
+# 1. The cross build of the test executables and what they link.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
+cmake --preset windows -S "$root" -B "$build" >/dev/null
+cmake --build "$build" -j "$jobs" --target "${tests[@]}"
+
+# 2. Private services, as tests/services/run.sh starts them for Linux.
+SERVICES_DIR="$(mktemp -d /tmp/torvel-windows.XXXXXX)"
+export SERVICES_DIR
+pids=()
+track_pid() { pids+=("$1"); }
+export WINEPREFIX="$SERVICES_DIR/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+teardown() {
+  "$wine_dir/wineserver" -k >/dev/null 2>&1 || true
+  local pid
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[$i]}" 2>/dev/null || true
+  done
+  for pid in "${pids[@]}"; do
+    for _ in $(seq 1 50); do
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.05
+    done
+    kill -9 "$pid" 2>/dev/null || true
+  done
+  rm -rf "$SERVICES_DIR"
+}
+trap teardown EXIT
+
+export XDG_RUNTIME_DIR="$SERVICES_DIR/runtime" HOME="$SERVICES_DIR/home"
+mkdir -p "$XDG_RUNTIME_DIR" "$HOME"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset DISPLAY WAYLAND_DISPLAY
+# shellcheck source=../services/start-pulse.sh
+source "$root/tests/services/start-pulse.sh"
+# shellcheck source=../services/start-x11.sh
+source "$root/tests/services/start-x11.sh"
+if [ -z "${DISPLAY:-}" ] || ! pactl info >/dev/null 2>&1; then
+  say "the virtual display or PulseAudio did not start"
+  exit 1
+fi
+sink_percent=40
+pactl set-sink-volume torvel_speakers "${sink_percent}%"
+export TORVEL_WINE_SINK_PERCENT="$sink_percent"
+
+# An HTTPS server with a certificate nobody signed (the client must refuse it).
+tls_port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj "/CN=127.0.0.1" \
+  -keyout "$SERVICES_DIR/tls.key" -out "$SERVICES_DIR/tls.crt" >/dev/null 2>&1
+openssl s_server -quiet -www -accept "127.0.0.1:$tls_port" -cert "$SERVICES_DIR/tls.crt" \
+  -key "$SERVICES_DIR/tls.key" </dev/null >"$SERVICES_DIR/tls.log" 2>&1 &
+track_pid $!
+export TORVEL_WINE_UNTRUSTED_TLS_URL="https://127.0.0.1:$tls_port/"
+
+# 3. The private Wine prefix; its server stays up for the whole run so each
+# test executable starts in about a second.
+started=$SECONDS
+"$wine_dir/wine64" wineboot -i >"$SERVICES_DIR/wineboot.log" 2>&1
+"$wine_dir/wineserver" -p
+say "Wine prefix ready in $((SECONDS - started)) s"
+export TORVEL_WINE_SERVICES=1
+
+# 4. The tests, one CTest test per executable (see torvel_register_tests).
+pattern="^($(IFS='|'; echo "${tests[*]}"))\$"
+ctest --test-dir "$build" --output-on-failure --no-tests=error --timeout 600 -j "$jobs" -R "$pattern"
