@@ -1,6 +1,7 @@
 // The backup envelope reader: the text of productivity-backup.json either
 // fails with the decoder's description or yields an envelope that is written
 // back and read again unchanged, with its state untouched.
+#include "core/json_limits.hpp"
 #include "fuzz_target.hpp"
 #include "productivity/backup_envelope.hpp"
 #include "productivity/backup_validation.hpp"
@@ -21,6 +22,10 @@ void backup_envelope_entry(Input input) {
     const std::string_view text = as_text(input);
 
     auto envelope = parse_envelope_text(text);
+    if (auto problem = json_limit_problem(text, JsonLimits{.max_bytes = kBackupTextSizeLimit})) {
+        require(!envelope && envelope.error() == *problem, kTarget, "a text past the limits was not refused with why");
+        return;
+    }
     if (!envelope) {
         require(!envelope.error().empty(), kTarget, "a refused envelope has no description");
         return;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/bridge.hpp"
+#include "core/json_limits.hpp"
 #include "fuzz_target.hpp"
 #include "platform/platform.hpp"
 #include "platform/sim/sim_world.hpp"
@@ -84,7 +85,9 @@ void command_args_entry(Input input) {
     const std::string_view name = text.substr(0, line_end);
     const std::string_view body = line_end == std::string_view::npos ? std::string_view() : text.substr(line_end + 1);
 
-    // The transports hand the bridge parsed JSON only.
+    // The transports hand the bridge parsed JSON only, and only within the
+    // request limits (a deeper or larger request is refused before parsing).
+    if (json_limit_problem(body, JsonLimits{.max_bytes = kRequestSizeLimit})) return;
     Json args = body.empty() ? Json::object() : Json::parse(body, nullptr, false);
     if (args.is_discarded()) return;
 

@@ -1,6 +1,7 @@
 // The settings file reader: whatever bytes sit in settings.json, reading them
 // either fails with a description or yields a record that survives being
 // written and read again unchanged.
+#include "core/json_limits.hpp"
 #include "fuzz_target.hpp"
 #include "core/unicode_text.hpp"
 #include "settings/app_settings.hpp"
@@ -24,6 +25,10 @@ void settings_reader_entry(Input input) {
             "the UTF-8 check disagrees with its own description");
 
     auto settings = read_settings_text(text);
+    if (auto problem = json_limit_problem(text, JsonLimits{.max_bytes = kSettingsTextSizeLimit})) {
+        require(!settings && settings.error() == *problem, kTarget, "a text past the limits was not refused with why");
+        return;
+    }
     if (!settings) {
         require(!settings.error().empty(), kTarget, "a refused file has no description");
         return;

@@ -199,6 +199,59 @@ TEST_F(BridgeTest, two_worker_commands_run_at_the_same_time) {
     }
 }
 
+// Slow commands (chat requests, album-art waits) hold their thread until the
+// test lets them go.
+std::mutex g_hold_mutex;
+std::condition_variable g_hold_changed;
+bool g_hold_released = false;
+int g_held = 0;
+
+CommandResult held_worker(CommandContext&, const CommandArgs&) {
+    std::unique_lock lock(g_hold_mutex);
+    ++g_held;
+    g_hold_changed.notify_all();
+    g_hold_changed.wait_for(lock, std::chrono::seconds(10), [] { return g_hold_released; });
+    return Json("slow");
+}
+
+const CommandRow kHeldRows[] = {
+    {"prism_chat", CommandThread::worker, held_worker},
+    {"get_system_volume", CommandThread::worker, [](CommandContext&, const CommandArgs&) -> CommandResult {
+         return Json(0.5);
+     }},
+};
+
+TEST_F(BridgeTest, a_fast_worker_command_answers_while_more_slow_ones_than_pool_threads_are_held) {
+    constexpr int kSlow = 8;  // twice the pool's permanent threads
+    {
+        std::lock_guard lock(g_hold_mutex);
+        g_hold_released = false;
+        g_held = 0;
+    }
+    auto bridge = make_bridge(kHeldRows);
+    int slow_answers = 0;
+    for (int i = 0; i < kSlow; ++i) bridge.invoke("prism_chat", Json::object(), [&](CommandResult) { ++slow_answers; });
+    {
+        std::unique_lock lock(g_hold_mutex);
+        ASSERT_TRUE(g_hold_changed.wait_for(lock, std::chrono::seconds(5), [] { return g_held == kSlow; }))
+            << "only " << g_held << " slow commands started";
+    }
+
+    std::optional<CommandResult> fast;
+    bridge.invoke("get_system_volume", Json::object(), [&](CommandResult r) { fast = std::move(r); });
+    pump_until([&] { return fast.has_value(); });
+    const bool answered_while_held = fast.has_value() && slow_answers == 0;
+
+    {
+        std::lock_guard lock(g_hold_mutex);
+        g_hold_released = true;
+    }
+    g_hold_changed.notify_all();
+    pump_until([&] { return slow_answers == kSlow && fast.has_value(); });
+    EXPECT_TRUE(answered_while_held) << "the fast command waited behind the slow ones";
+    EXPECT_EQ(slow_answers, kSlow);
+}
+
 TEST_F(BridgeTest, every_request_is_answered_exactly_once_and_main_commands_keep_their_order) {
     g_main_thread = std::this_thread::get_id();
     g_main_order.clear();

@@ -9,10 +9,14 @@
 namespace torvel {
 
 // The host's two kinds of thread: the main thread runs the platform's main
-// loop (GLib's on Linux); a fixed pool of worker threads runs blocking system
-// work.
+// loop (GLib's on Linux); a pool of worker threads runs blocking system work.
+// The pool keeps `worker_count` threads and adds one whenever work arrives
+// while all are busy (up to kWorkerThreadLimit), so work never waits behind
+// slow work; the added threads end after an idle spell.
 class Runtime {
 public:
+    static constexpr std::size_t kWorkerThreadLimit = 64;
+
     explicit Runtime(MainLoopPort& main_loop, std::size_t worker_count = 4);
     ~Runtime();
     Runtime(const Runtime&) = delete;
@@ -20,7 +24,7 @@ public:
 
     // Queues work onto the main loop (safe from any thread).
     void post_to_main(std::function<void()> work);
-    // Queues work onto the worker pool; several may run at once.
+    // Hands work to the worker pool; several may run at once.
     void run_on_worker(std::function<void()> work);
 
 private:

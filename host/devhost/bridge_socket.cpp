@@ -2,15 +2,16 @@
 
 #include <libsoup/soup.h>
 
+#include "core/json_limits.hpp"
 #include "devhost/wire.hpp"
 
 namespace torvel::devhost {
 
 namespace {
 
-// Settings carry the user's logo as a data URL, and a productivity snapshot
-// can be long; the library's default frame limit (128 KiB) is too small for those.
-constexpr guint64 kMaxRequestBytes = 64ull * 1024 * 1024;
+// Settings carry the user's logo as a data URL, so the library's default
+// frame limit (128 KiB) is too small; a larger frame closes the connection
+// as soon as its header announces the size.
 
 void send_if_open(SoupWebsocketConnection* connection, const std::string& text) {
     if (soup_websocket_connection_get_state(connection) == SOUP_WEBSOCKET_STATE_OPEN) {
@@ -42,7 +43,7 @@ void on_message(SoupWebsocketConnection* connection, gint type, GBytes* message,
 }  // namespace
 
 void serve_bridge_socket(SoupWebsocketConnection* connection, Bridge& bridge) {
-    soup_websocket_connection_set_max_incoming_payload_size(connection, kMaxRequestBytes);
+    soup_websocket_connection_set_max_incoming_payload_size(connection, kRequestSizeLimit);
     g_signal_connect(connection, "message", G_CALLBACK(on_message), &bridge);
 }
 

@@ -1,5 +1,7 @@
 #include "devhost/wire.hpp"
 
+#include "core/json_limits.hpp"
+
 namespace torvel::devhost {
 
 std::string encode(const Json& value) {
@@ -35,6 +37,9 @@ std::string event_message(std::string_view name, const Json& payload) {
 }
 
 std::expected<CommandRequest, RejectedRequest> parse_command_request(std::string_view text) {
+    if (auto problem = json_limit_problem(text, JsonLimits{.max_bytes = kRequestSizeLimit})) {
+        return std::unexpected(RejectedRequest{nullptr, "Request refused: " + *problem});
+    }
     Json request = Json::parse(text, nullptr, false);
     if (request.is_discarded() || !request.is_object()) {
         return std::unexpected(RejectedRequest{nullptr, "Request is not a JSON object"});

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "core/command_args.hpp"
+#include "core/json_limits.hpp"
 #include "core/unicode_text.hpp"
 
 namespace torvel::prism {
@@ -44,6 +45,7 @@ std::expected<std::uint32_t, std::string> token_count(const Json& usage, const c
 }
 
 std::optional<Json> parse_json(std::string_view text) {
+    if (json_limit_problem(text, JsonLimits{.max_bytes = kChatResponseSizeLimit})) return std::nullopt;
     Json value = Json::parse(text, nullptr, false);
     if (value.is_discarded()) return std::nullopt;
     return value;
@@ -91,6 +93,7 @@ Json text_or_null(const std::optional<std::string>& text) { return text ? Json(*
 }  // namespace
 
 std::expected<ServiceReply, std::string> parse_service_reply(std::string_view body) {
+    if (auto problem = json_limit_problem(body, JsonLimits{.max_bytes = kChatResponseSizeLimit})) return Problem(*problem);
     Json document;
     try {
         document = Json::parse(body);

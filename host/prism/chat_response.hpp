@@ -11,6 +11,10 @@
 
 namespace torvel::prism {
 
+// A chat completion is a few kilobytes; the service's own limits keep it far
+// below this. Larger bodies (and model content) are refused before parsing.
+inline constexpr std::size_t kChatResponseSizeLimit = 4 * 1024 * 1024;
+
 inline constexpr std::size_t kActionLimit = 5;
 
 struct ChatUsage {

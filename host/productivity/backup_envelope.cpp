@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/command_args.hpp"
+#include "core/json_limits.hpp"
 
 namespace torvel {
 
@@ -81,6 +82,11 @@ std::expected<SnapshotEnvelope, std::string> decode_envelope(const Json& value) 
 }
 
 std::expected<SnapshotEnvelope, std::string> parse_envelope_text(std::string_view text) {
+    // A file received from elsewhere may nest without end; the state is
+    // copied and compared level by level, so the depth is checked first.
+    if (auto problem = json_limit_problem(text, JsonLimits{.max_bytes = kBackupTextSizeLimit})) {
+        return std::unexpected(*problem);
+    }
     // The parser keeps only the last of two equal keys, so the top level's keys
     // are recorded as they stream past; deeper levels belong to `state`, where
     // repeats are allowed.

@@ -11,6 +11,10 @@
 
 namespace torvel {
 
+// Far above any real backup: an export comes from one command request, which
+// is at most a few megabytes.
+inline constexpr std::size_t kBackupTextSizeLimit = 16 * 1024 * 1024;
+
 // The backup file's content and the argument of the export and validation
 // commands. The host never looks inside `state`; it keeps it as a generic value
 // whose objects are sorted maps, so the file always lists their keys in
@@ -27,8 +31,9 @@ struct SnapshotEnvelope {
 [[nodiscard]] std::expected<SnapshotEnvelope, std::string> decode_envelope(const Json& value);
 
 // Reads an envelope from the file's text. Besides the checks of
-// decode_envelope, a field given twice and text that is not exactly one JSON
-// value are refused here, where the raw text is still visible.
+// decode_envelope, a field given twice, text that is not exactly one JSON
+// value and text past the size or nesting limits are refused here, where the
+// raw text is still visible.
 [[nodiscard]] std::expected<SnapshotEnvelope, std::string> parse_envelope_text(std::string_view text);
 
 // The file format: two-space indentation, one "key": value per line, fields in

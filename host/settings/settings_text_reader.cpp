@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "core/json_limits.hpp"
 #include "settings/settings_schema.hpp"
 
 namespace torvel {
@@ -176,6 +177,9 @@ TextPosition position_after(std::string_view text, std::size_t consumed) {
 }
 
 std::expected<AppSettings, std::string> read_settings_text(std::string_view text) {
+    if (auto problem = json_limit_problem(text, JsonLimits{.max_bytes = kSettingsTextSizeLimit})) {
+        return std::unexpected(*problem);
+    }
     std::size_t consumed = 0;
     StreamingChecker checker(text, consumed);
     const CountingIterator first(text.data(), text.data(), &consumed);

@@ -8,9 +8,14 @@
 
 namespace torvel {
 
+// No real settings file comes near this: the largest is a few megabytes,
+// when it carries a logo.
+inline constexpr std::size_t kSettingsTextSizeLimit = 8 * 1024 * 1024;
+
 // Reads the settings file's text by the reading rules. Besides what
 // decode_settings rejects, the same key twice in one object and text that is
-// not exactly one JSON object fail. The failure is the reader's description
+// not exactly one JSON object fail, and so does text past the size or
+// nesting limits. The failure is the reader's description
 // followed by where it stopped: "duplicate field `opacity` at line 4 column 14".
 [[nodiscard]] std::expected<AppSettings, std::string> read_settings_text(std::string_view text);
 

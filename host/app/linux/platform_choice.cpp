@@ -5,18 +5,26 @@
 #include <sstream>
 #include <string_view>
 
+#include "core/json_limits.hpp"
 #include "platform/linux/linux_platform.hpp"
 
 namespace torvel {
 
 namespace {
 
+// A scenario lists a handful of devices, players and notifications.
+constexpr std::size_t kScenarioSizeLimit = 4 * 1024 * 1024;
+
 std::expected<Json, std::string> read_scenario(const char* path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) return std::unexpected("cannot open the scenario file " + std::string(path));
     std::stringstream text;
     text << file.rdbuf();
-    Json scenario = Json::parse(text.str(), nullptr, false);
+    const std::string content = text.str();
+    if (auto problem = json_limit_problem(content, JsonLimits{.max_bytes = kScenarioSizeLimit})) {
+        return std::unexpected("the scenario file " + std::string(path) + " is refused: " + *problem);
+    }
+    Json scenario = Json::parse(content, nullptr, false);
     if (scenario.is_discarded() || !scenario.is_object()) {
         return std::unexpected("the scenario file " + std::string(path) + " is not a JSON object");
     }

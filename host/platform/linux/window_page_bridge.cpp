@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/json_limits.hpp"
+
 namespace torvel::linux_platform {
 
 namespace {
@@ -50,8 +52,13 @@ gboolean on_request(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
     if (jsc_value_is_object(message)) {
         gchar* text = jsc_value_to_json(message, 0);
         if (text != nullptr) {
-            request = Json::parse(text, nullptr, false);
+            auto problem = json_limit_problem(text, JsonLimits{.max_bytes = kRequestSizeLimit});
+            if (!problem) request = Json::parse(text, nullptr, false);
             g_free(text);
+            if (problem) {
+                pending->settle(std::unexpected("Request refused: " + *problem));
+                return TRUE;
+            }
         }
     }
     auto command = request.is_object() ? request.find("cmd") : request.end();

@@ -2,12 +2,15 @@
 
 #include <thread>
 
+#include "core/json_limits.hpp"
+
 namespace torvel::sim {
 
 namespace {
 
 // The last user message of a chat-completion body, for the default reply.
 std::string last_user_message(const std::string& body) {
+    if (json_limit_problem(body, JsonLimits{.max_bytes = kRequestSizeLimit})) return {};
     Json document = Json::parse(body, nullptr, false);
     if (!document.is_object()) return {};
     auto messages = document.find("messages");
