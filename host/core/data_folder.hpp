@@ -8,9 +8,13 @@ inline constexpr const char* kProductName = "TORVEL";
 inline constexpr const char* kProductVersion = "0.1.8";
 inline constexpr const char* kProductIdentifier = "com.torvel.app";
 // The desktop entry id the desktop knows TORVEL by (the installed launcher
-// entry "torvel.desktop", the autostart entry, the program name, the
-// notifications TORVEL sends): one value, so each of them finds the others.
-inline constexpr const char* kDesktopEntryId = "torvel";
+// entry "com.torvel.app.desktop", the bus name of the running instance, the
+// autostart entry, the program name, the notifications TORVEL sends): one
+// value, so each of them finds the others.
+inline constexpr const char* kDesktopEntryId = kProductIdentifier;
+// The autostart entry's name before the id above was adopted; read and
+// removed so a user's earlier choice carries over.
+inline constexpr const char* kEarlierAutostartEntryId = "torvel";
 
 enum class DataFolderUse { real_platform, simulated_platform };
 

@@ -3,12 +3,13 @@
 #include <functional>
 #include <memory>
 
+#include "core/data_folder.hpp"
 #include "platform/app_instance_port.hpp"
 
 namespace torvel::linux_platform {
 
 // The application's id: its name on the session bus and its desktop entry's name.
-inline constexpr const char* kApplicationId = "com.torvel.app";
+inline constexpr const char* kApplicationId = kDesktopEntryId;
 
 // The single instance through GApplication on the session bus. `quit` ends
 // the process's main loop with an exit code.

@@ -105,6 +105,11 @@ public:
         if (!entry) return std::unexpected(entry.error());
         auto text = read_entry(*entry);
         if (!text) return std::unexpected(text.error());
+        if (!text->has_value()) {
+            // An earlier version's entry, under its old name, still starts TORVEL.
+            text = read_entry(earlier_entry_path(*entry));
+            if (!text) return std::unexpected(text.error());
+        }
         return text->has_value() && entry_is_on(**text);
     }
 
@@ -121,19 +126,29 @@ public:
         if (auto replaced = files::replace_file(*entry, *text); !replaced) {
             return std::unexpected(described(replaced.error().error, "Cannot write " + replaced.error().file.string()));
         }
-        return {};
+        // The earlier version's entry would start a second copy at log-in.
+        return remove_entry(earlier_entry_path(*entry));
     }
 
     PlatformResult<void> disable() override {
         auto entry = entry_path();
         if (!entry) return std::unexpected(entry.error());
-        if (auto removed = files::remove_file(*entry); !removed) {
-            return std::unexpected(described(removed.error(), "Cannot remove " + entry->string()));
+        if (auto removed = remove_entry(*entry); !removed) return removed;
+        return remove_entry(earlier_entry_path(*entry));
+    }
+
+private:
+    static PlatformResult<void> remove_entry(const std::filesystem::path& entry) {
+        if (auto removed = files::remove_file(entry); !removed) {
+            return std::unexpected(described(removed.error(), "Cannot remove " + entry.string()));
         }
         return {};
     }
 
-private:
+    static std::filesystem::path earlier_entry_path(const std::filesystem::path& entry) {
+        return entry.parent_path() / (std::string(kEarlierAutostartEntryId) + ".desktop");
+    }
+
     PlatformResult<std::filesystem::path> entry_path() const {
         const auto home = m_config_home();
         if (home.empty()) return platform_failure(kNoConfigHome, "Neither XDG_CONFIG_HOME nor HOME is set");

@@ -27,7 +27,8 @@ public:
     std::shared_ptr<AutostartPort> port(const std::filesystem::path& executable = "/usr/bin/torvel") {
         return make_xdg_autostart_port([this] { return m_config_home; }, executable);
     }
-    std::filesystem::path entry() const { return m_config_home / "autostart" / "torvel.desktop"; }
+    std::filesystem::path entry() const { return m_config_home / "autostart" / "com.torvel.app.desktop"; }
+    std::filesystem::path earlier_entry() const { return m_config_home / "autostart" / "torvel.desktop"; }
     std::string entry_text() const {
         std::ifstream in(entry());
         std::stringstream text;
@@ -162,6 +163,25 @@ TEST(UserConfigHomeTest, follows_xdg_config_home_only_when_absolute) {
     EXPECT_EQ(user_config_home(), "/home/someone/.config");
     if (saved_config) ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     if (saved_home) ::setenv("HOME", home.c_str(), 1); else ::unsetenv("HOME");
+}
+
+// Earlier versions named the entry torvel.desktop: the user's choice carries
+// over, and switching it either way leaves a single entry or none.
+TEST_F(XdgAutostartTest, an_entry_written_under_the_earlier_name_counts_and_is_replaced) {
+    std::filesystem::create_directories(earlier_entry().parent_path());
+    std::ofstream(earlier_entry()) << "[Desktop Entry]\nType=Application\nExec=/usr/bin/torvel\n";
+    auto autostart = port();
+    EXPECT_EQ(autostart->is_enabled(), true);
+
+    ASSERT_TRUE(autostart->enable().has_value());
+    EXPECT_TRUE(std::filesystem::exists(entry()));
+    EXPECT_FALSE(std::filesystem::exists(earlier_entry()));
+
+    std::ofstream(earlier_entry()) << "[Desktop Entry]\nType=Application\nExec=/usr/bin/torvel\n";
+    ASSERT_TRUE(autostart->disable().has_value());
+    EXPECT_FALSE(std::filesystem::exists(entry()));
+    EXPECT_FALSE(std::filesystem::exists(earlier_entry()));
+    EXPECT_EQ(autostart->is_enabled(), false);
 }
 
 }  // namespace
