@@ -36,6 +36,7 @@ start_display
 
 # shellcheck disable=SC2046
 cc -O1 -o "$work/click-server" "$here/click_server.c" $(pkg-config --cflags --libs gio-2.0)
+cc -O1 -o "$work/pointer-window" "$here/pointer_window.c" $(pkg-config --cflags --libs x11)
 notify_log="$work/notify.log"
 : >"$notify_log"
 "$work/click-server" "$notify_log" >"$work/click-server.out" 2>&1 &
@@ -142,7 +143,7 @@ fi
 wait_geometry "$window" "810 0 300 120" 20 || true
 xdotool mousemove 900 40
 sleep 0.3
-[ "$(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p')" = "$window" ] \
+[ "$("$work/pointer-window")" = "$window" ] \
   && pass "the reloaded window takes the pointer" || fail "the pointer is not over the window before the crash loop"
 # Two more ends are reloaded; the fourth within the minute is one too many.
 for round in 2 3 4; do
@@ -159,7 +160,8 @@ fi
 sleep 0.5
 xdotool mousemove 901 41
 sleep 0.3
-[ "$(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p')" != "$window" ] \
+under="$("$work/pointer-window")"
+[ -n "$under" ] && [ "$under" != "$window" ] \
   && pass "after the crash loop the pointer passes through the window" || fail "the window still takes the pointer"
 kill -0 "$app_pid" 2>/dev/null && pass "the host kept running through the crash loop" || fail "the host ended"
 stop_pid "$app_pid"
