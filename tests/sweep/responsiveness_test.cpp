@@ -2,7 +2,6 @@
 // calls scripted to hang: a command that waits on another process (the
 // keyring, the chat service) never holds the main thread, and slow worker
 // commands never hold up quick ones.
-#include <glib.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -14,6 +13,7 @@
 
 #include "core/bridge.hpp"
 #include "platform/platform.hpp"
+#include "platform/sim/sim_main_loop.hpp"
 #include "platform/sim/sim_world.hpp"
 
 namespace torvel {
@@ -49,7 +49,7 @@ protected:
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
-            if (!g_main_context_iteration(nullptr, FALSE)) std::this_thread::sleep_for(milliseconds(1));
+            if (!main_loop.run_pending()) std::this_thread::sleep_for(milliseconds(1));
         }
         return true;
     }
@@ -60,7 +60,8 @@ protected:
     std::shared_ptr<sim::SimWorld> world;
     Platform platform;
     NoEvents events;
-    Runtime runtime;
+    sim::SimMainLoop main_loop;
+    Runtime runtime{main_loop, 4};
     std::optional<Bridge> bridge;
 };
 
