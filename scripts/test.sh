@@ -118,7 +118,7 @@ fi
 step "ui unit tests (vitest)" ui npm test
 step "ui type check" ui npm run typecheck
 step "e2e type check" ui npx tsc --noEmit -p e2e
-build_suites=("dev host under hostile requests" "real services" "real window (Xvfb)" "pill shapes (Xvfb)" "tray and workflows (Xvfb)" "Wayland overlay (headless sway)"
+build_suites=("dev host under hostile requests" "real services" "real window (Xvfb)" "pill shapes (Xvfb)" "tray and workflows (Xvfb)" "Wayland overlay (headless sway)" "GNOME compositor (headless mutter)"
   "desktop session (Xorg)" "window manager (openbox)" "Debian package" "end-to-end (Chromium + dev host)" "sanitizers (ASan+UBSan, TSan)")
 if [ "$built" -eq 1 ]; then
   step "dev host under hostile requests" "$root/tests/devhost/hostile.sh" "$build"
@@ -127,6 +127,7 @@ if [ "$built" -eq 1 ]; then
   step "pill shapes (Xvfb)" "$root/tests/window/pill.sh" "$build"
   step "tray and workflows (Xvfb)" "$root/tests/tray/run.sh" "$build"
   step "Wayland overlay (headless sway)" "$root/tests/wayland/run.sh" "$build"
+  step "GNOME compositor (headless mutter)" "$root/tests/wayland/mutter.sh" "$build"
   step "desktop session (Xorg)" "$root/tests/desktop/run.sh" "$build"
   step "window manager (openbox)" "$root/tests/wm/run.sh" "$build"
   step "Debian package" "$root/tests/packaging/run.sh" "$build"
