@@ -9,7 +9,9 @@
 
 #include "platform/sim/sim_key_protection.hpp"
 #include "platform/sim/sim_world.hpp"
+#include "platform/process_environment.hpp"
 #include "prism/prism_test_support.hpp"
+#include "testing/test_files.hpp"
 
 namespace torvel::prism {
 namespace {
@@ -54,8 +56,7 @@ TEST_F(ApiKeyStoreTest, saving_stores_only_the_protected_trimmed_key_owner_reada
     EXPECT_EQ(key_file.filename(), "prism_api_key.dpapi");
     const std::string content = file_text(key_file);
     EXPECT_EQ(content.find("gsk_secret-key"), std::string::npos) << "the key's bytes must never reach the file";
-    EXPECT_EQ(std::filesystem::status(key_file).permissions() & std::filesystem::perms::all,
-              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_TRUE(test_support::only_owner_may_access(key_file));
     EXPECT_FALSE(std::filesystem::exists(key_file.string() + ".tmp"));
 
     auto stored = store().read_stored();
@@ -209,18 +210,15 @@ TEST_F(ApiKeyStoreTest, a_failed_save_leaves_the_earlier_key_in_place) {
         std::fprintf(stderr, "%s\n", what);
         std::exit(code);
     };
-    ::setenv(kApiKeyVariable, " gsk_from_environment ", 1);
+    environment::set_variable(kApiKeyVariable, " gsk_from_environment ");
     take_api_key_variable();
     if (std::getenv(kApiKeyVariable) != nullptr) fail(1, "the variable is still in the environment");
     if (read_process_environment(kApiKeyVariable) != " gsk_from_environment ") fail(2, "the variable's value is lost");
 
     // What a process started now (a browser, an app, WebKit's helpers) inherits.
-    std::FILE* child = ::popen(R"(printf %s "${GROQ_API_KEY-unset}")", "r");
-    if (child == nullptr) fail(3, "cannot start a child process");
-    char seen[64] = {};
-    const std::size_t length = std::fread(seen, 1, sizeof seen - 1, child);
-    ::pclose(child);
-    if (std::string_view(seen, length) != "unset") fail(4, "a child process inherited the key");
+    const auto inherited = test_support::child_process_sees_variable(kApiKeyVariable);
+    if (!inherited) fail(3, "cannot start a child process");
+    if (*inherited) fail(4, "a child process inherited the key");
 
     // The variable keeps its meaning for the assistant.
     const ApiKeyStore store(nullptr, "/nonexistent/TORVEL/prism_api_key.dpapi");

@@ -6,6 +6,7 @@
 
 #include "platform/sim/sim_http.hpp"
 #include "platform/sim/sim_world.hpp"
+#include "platform/process_environment.hpp"
 #include "prism/prism_test_support.hpp"
 
 namespace torvel {
@@ -22,13 +23,13 @@ class PrismCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (const char* value = std::getenv("GROQ_API_KEY")) m_saved_variable = value;
-        ::unsetenv("GROQ_API_KEY");
+        environment::remove_variable("GROQ_API_KEY");
     }
     void TearDown() override {
         if (m_saved_variable) {
-            ::setenv("GROQ_API_KEY", m_saved_variable->c_str(), 1);
+            environment::set_variable("GROQ_API_KEY", *m_saved_variable);
         } else {
-            ::unsetenv("GROQ_API_KEY");
+            environment::remove_variable("GROQ_API_KEY");
         }
     }
 

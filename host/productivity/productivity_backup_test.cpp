@@ -3,12 +3,12 @@
 #include <fstream>
 #include <sstream>
 
-#include <unistd.h>
 
 #include "core/command.hpp"
 #include "platform/platform.hpp"
 #include "productivity/productivity_backup.hpp"
 #include "productivity/productivity_commands.hpp"
+#include "testing/test_files.hpp"
 
 namespace torvel {
 namespace {
@@ -48,7 +48,7 @@ class BackupCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_folder = std::filesystem::temp_directory_path() /
-                   ("torvel-backup-test-" + std::to_string(::getpid()) + "-" +
+                   ("torvel-backup-test-" + std::to_string(test_support::test_run_id()) + "-" +
                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(m_folder);
         m_data_folder = m_folder / "TORVEL";
@@ -337,7 +337,7 @@ TEST_F(BackupCommandsTest, export_fails_with_the_system_text_when_the_folder_can
     m_data_folder = m_folder / "blocker" / "TORVEL";
     auto result = export_snapshot(envelope_json(1, empty_state()));
     ASSERT_FALSE(result.has_value());
-    EXPECT_EQ(result.error(), "Not a directory (os error 20)");
+    EXPECT_EQ(result.error(), test_support::error_text_of(test_support::FileFault::not_a_directory));
 }
 
 }  // namespace

@@ -2,9 +2,7 @@
 // calls scripted to hang: a command that waits on another process (the
 // keyring, the chat service) never holds the main thread, and slow worker
 // commands never hold up quick ones.
-#include <glib.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
@@ -14,7 +12,10 @@
 
 #include "core/bridge.hpp"
 #include "platform/platform.hpp"
+#include "platform/process_environment.hpp"
+#include "platform/sim/sim_main_loop.hpp"
 #include "platform/sim/sim_world.hpp"
+#include "testing/test_files.hpp"
 
 namespace torvel {
 namespace {
@@ -29,10 +30,8 @@ public:
 class Responsiveness : public ::testing::Test {
 protected:
     void SetUp() override {
-        ::unsetenv("GROQ_API_KEY");
-        std::string pattern = (std::filesystem::temp_directory_path() / "torvel-responsive-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
+        environment::remove_variable("GROQ_API_KEY");
+        m_folder = test_support::make_temporary_folder("torvel-responsive");
         world = sim::make_sim_world();
         platform = sim::make_sim_platform(world);
         bridge.emplace(command_table(), CommandContext{platform, events, m_folder / "TORVEL"}, runtime);
@@ -49,7 +48,7 @@ protected:
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
-            if (!g_main_context_iteration(nullptr, FALSE)) std::this_thread::sleep_for(milliseconds(1));
+            if (!main_loop.run_pending()) std::this_thread::sleep_for(milliseconds(1));
         }
         return true;
     }
@@ -60,7 +59,8 @@ protected:
     std::shared_ptr<sim::SimWorld> world;
     Platform platform;
     NoEvents events;
-    Runtime runtime;
+    sim::SimMainLoop main_loop;
+    Runtime runtime{main_loop};
     std::optional<Bridge> bridge;
 };
 
