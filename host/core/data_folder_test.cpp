@@ -64,8 +64,9 @@ TEST(DataFolder, the_simulated_platform_never_shares_the_real_folder_unless_appd
     for (const Case& c : cases) {
         SCOPED_TRACE(c.real);
         const FolderEnvironment environment(c.appdata, c.config, c.home);
-        EXPECT_EQ(resolve_data_folder(DataFolderUse::real_platform).string(), c.real);
-        EXPECT_EQ(resolve_data_folder(DataFolderUse::simulated_platform).string(), c.simulated);
+        // Compared as paths: Windows joins with either separator.
+        EXPECT_EQ(resolve_data_folder(DataFolderUse::real_platform), std::filesystem::path(c.real));
+        EXPECT_EQ(resolve_data_folder(DataFolderUse::simulated_platform), std::filesystem::path(c.simulated));
     }
 }
 

@@ -118,6 +118,9 @@ TEST_F(DurableFileTest, replacing_leaves_the_whole_new_file_or_the_whole_old_one
 }
 
 TEST_F(DurableFileTest, owner_only_files_are_closed_to_others_from_the_first_byte) {
+    if (!test_support::system_keeps_file_access_lists()) {
+        GTEST_SKIP() << "this system keeps no access list on files (Wine maps them to Unix mode bits only)";
+    }
     const auto target = m_folder / "key.bin";
     // A temporary file left behind by an earlier run with open permissions.
     write(m_folder / "key.bin.tmp", "stale");

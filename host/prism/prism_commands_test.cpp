@@ -64,7 +64,7 @@ TEST_F(PrismCommandsTest, a_saved_key_is_reported_and_used_for_the_next_chat) {
     EXPECT_EQ(world->http->requests().back().headers[0].value, "Bearer gsk_saved");
 
     EXPECT_EQ(call(save_prism_api_key, "save_prism_api_key", {{"apiKey", " "}}), Json(false));
-    ::setenv("GROQ_API_KEY", " gsk_from_environment ", 1);
+    environment::set_variable("GROQ_API_KEY", " gsk_from_environment ");
     world->http->queue_chat_content("plain");
     EXPECT_EQ(call(prism_chat, "prism_chat", chat_args("hi")), Json({{"reply", "plain"}}));
     EXPECT_EQ(world->http->requests().back().headers[0].value, "Bearer gsk_from_environment");

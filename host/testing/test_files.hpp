@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/platform_error.hpp"
+
 // Helpers the host tests share on every platform; each platform answers the
 // questions its own way (host/testing/posix, host/testing/windows).
 namespace torvel::test_support {
@@ -26,9 +28,12 @@ enum class FileFault {
     not_a_directory,   // a file where a folder is needed on the way
     no_space,          // the disk is full
     input_output,      // the device failed
+    not_empty,         // a folder with content where a file is removed
 };
 // The system's error code for the fault, as files::os_error() takes it.
 [[nodiscard]] int error_code_of(FileFault fault);
+// The error the system reports for the fault, code and text.
+[[nodiscard]] PlatformError error_of(FileFault fault);
 // The text the durable file module reports for the fault on this system,
 // e.g. "Is a directory (os error 21)".
 [[nodiscard]] std::string error_text_of(FileFault fault);
@@ -37,6 +42,9 @@ enum class FileFault {
 // process could be started.
 [[nodiscard]] std::optional<bool> child_process_sees_variable(const char* name);
 
+// Whether files keep the access the host gives them. Wine keeps no access
+// list on files: it answers every file's list from its Unix mode bits.
+[[nodiscard]] bool system_keeps_file_access_lists();
 // Whether the file's access lets its owner, and nobody else, in.
 [[nodiscard]] bool only_owner_may_access(const std::filesystem::path& file);
 

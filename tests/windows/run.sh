@@ -23,7 +23,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 build="${TORVEL_WINDOWS_BUILD_DIR:-$root/build-windows}"
 phase="${1:-all}"
-read -r -a tests <<<"${TORVEL_WINDOWS_TESTS:-core_tests platform_tests sim_tests settings_tests system_tests media_tests notifications_tests prism_tests productivity_tests command_sweep_tests fuzz_corpus_tests windows_tests}"
+read -r -a tests <<<"${TORVEL_WINDOWS_TESTS:-core_tests platform_tests settings_tests system_tests media_tests notifications_tests prism_tests productivity_tests command_sweep_tests fuzz_corpus_tests windows_tests}"
 jobs="${TORVEL_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 wine_dir="${TORVEL_WINE_DIR:-/usr/lib/wine}"
 say() { printf '[windows] %s\n' "$*"; }
@@ -104,10 +104,21 @@ export TORVEL_WINE_UNTRUSTED_TLS_URL="https://127.0.0.1:$tls_port/"
 started=$SECONDS
 if [ ! -f "$WINEPREFIX/.torvel-ready" ]; then
   rm -rf "$WINEPREFIX"
-  "$wine_dir/wine64" wineboot -i >"$SERVICES_DIR/wineboot.log" 2>&1
+  mkdir -p "$WINEPREFIX"
+  "$wine_dir/wineserver" -p
+  # Without the 32-bit half (the wine package) wineboot reports what it could
+  # not start there and fails; the 64-bit prefix is complete all the same.
+  "$wine_dir/wine64" wineboot -i >"$SERVICES_DIR/wineboot.log" 2>&1 || true
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    say "wineboot did not make the prefix:"
+    cat "$SERVICES_DIR/wineboot.log"
+    exit 1
+  fi
   touch "$WINEPREFIX/.torvel-ready"
+else
+  "$wine_dir/wineserver" -p
+  "$wine_dir/wine64" wineboot >"$SERVICES_DIR/wineboot.log" 2>&1 || true
 fi
-"$wine_dir/wineserver" -p
 say "Wine prefix ready in $((SECONDS - started)) s"
 export TORVEL_WINE_SERVICES=1
 

@@ -26,8 +26,19 @@ int error_code_of(FileFault fault) {
             return ENOSPC;
         case FileFault::input_output:
             return EIO;
+        case FileFault::not_empty:
+            return ENOTEMPTY;
     }
     return 0;
+}
+
+PlatformError error_of(FileFault fault) {
+    const std::string text = error_text_of(fault);
+    return PlatformError{static_cast<std::uint32_t>(error_code_of(fault)), text.substr(0, text.find(" (os error"))};
+}
+
+bool system_keeps_file_access_lists() {
+    return true;
 }
 
 // The texts are spelled out rather than asked from the system, so a change
@@ -45,6 +56,8 @@ std::string error_text_of(FileFault fault) {
             return "No space left on device (os error 28)";
         case FileFault::input_output:
             return "Input/output error (os error 5)";
+        case FileFault::not_empty:
+            return "Directory not empty (os error 39)";
     }
     return {};
 }

@@ -35,14 +35,33 @@ int error_code_of(FileFault fault) {
             return ERROR_DISK_FULL;
         case FileFault::input_output:
             return ERROR_IO_DEVICE;
+        case FileFault::not_empty:
+            return ERROR_ACCESS_DENIED;
     }
     return 0;
 }
 
 // The code is what the tests pin; the words are the system's own message
 // for it, which differ between Windows versions, languages and Wine.
+PlatformError error_of(FileFault fault) {
+    return files::os_error(error_code_of(fault));
+}
+
 std::string error_text_of(FileFault fault) {
-    return files::os_error_text(files::os_error(error_code_of(fault)));
+    return files::os_error_text(error_of(fault));
+}
+
+bool system_keeps_file_access_lists() {
+    // Asked once: a new file gets the owner-only list and is read back.
+    static const bool kept = [] {
+        const auto probe = std::filesystem::temp_directory_path() /
+                           ("torvel-access-probe-" + std::to_string(::GetCurrentProcessId()));
+        const bool written = files::replace_file(probe, "probe", files::Access::owner_only).has_value();
+        const bool owner_only = written && only_owner_may_access(probe);
+        ::DeleteFileW(probe.c_str());
+        return owner_only;
+    }();
+    return kept;
 }
 
 std::optional<bool> child_process_sees_variable(const char* name) {
