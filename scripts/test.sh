@@ -114,9 +114,9 @@ built=$((1 - failed))
 if [ "$built" -eq 1 ]; then
   bg_start sanitizer-builds "$root/scripts/sanitize.sh" build
 fi
-# The Windows cross build needs nothing of the Linux one; one compiler at a
-# time, beside the sanitizer builds.
-bg_start windows-build env TORVEL_JOBS=1 "$root/tests/windows/run.sh" build
+# The Windows cross build needs nothing of the Linux one; it runs beside the
+# sanitizer builds, on the processor time the other suites leave.
+bg_start windows-build "$root/tests/windows/run.sh" build
 
 # The UI's own checks need no build; everything else runs the built binaries.
 if [ "$built" -eq 1 ]; then

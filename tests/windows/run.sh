@@ -124,4 +124,19 @@ export TORVEL_WINE_SERVICES=1
 
 # 4. The tests, one CTest test per executable (see torvel_register_tests).
 pattern="^($(IFS='|'; echo "${tests[*]}"))\$"
-ctest --test-dir "$build" --output-on-failure --no-tests=error --timeout 900 -j "$jobs" -R "$pattern"
+status=0
+ctest --test-dir "$build" --output-on-failure --no-tests=error --timeout 900 -j "$jobs" -R "$pattern" || status=$?
+
+# What each executable ran, passed and skipped (CTest keeps the output).
+say "cases per executable:"
+awk '/^[0-9]+\/[0-9]+ Testing: / { name = $3; order[++count] = name }
+     /^\[==========\] [0-9]+ tests? from/ { line[name] = $2 " run" }
+     /^\[  PASSED  \] [0-9]+ test/ { line[name] = line[name] ", " $4 " passed" }
+     /^\[  SKIPPED \] [0-9]+ test/ { line[name] = line[name] ", " $4 " skipped" }
+     /^\[  FAILED  \] [0-9]+ test/ { line[name] = line[name] ", " $4 " FAILED" }
+     /^\[  SKIPPED \] [A-Za-z0-9_\/]+\.[A-Za-z0-9_\/]+$/ { skipped = skipped "\n    skipped: " $4 }
+     END {
+       for (i = 1; i <= count; ++i) printf "  %-22s %s\n", order[i], (order[i] in line ? line[order[i]] : "no result")
+       if (skipped != "") print substr(skipped, 2)
+     }' "$build/Testing/Temporary/LastTest.log"
+exit "$status"
