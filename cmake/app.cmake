@@ -13,6 +13,7 @@ set(TORVEL_STARTUP_SOURCES
   host/app/linux/startup.cpp
   host/app/linux/setup_step.cpp
   host/app/linux/platform_choice.cpp
+  host/app/linux/process_exit.cpp
   host/app/linux/ui_assets_embedded.cpp)
 
 # Compiles every file of `source_dir` into the C source `out_c` (see

@@ -1,9 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <expected>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "core/json.hpp"
 
 namespace torvel {
 
@@ -27,5 +31,17 @@ struct JsonLimits {
 // scan counts brackets outside strings and builds nothing; syntax errors are
 // left to the parser.
 [[nodiscard]] std::optional<std::string> json_limit_problem(std::string_view text, JsonLimits limits);
+
+// Called with each key of the outermost object as it streams past; the
+// parsed value keeps only the last of two equal keys, so readers that refuse
+// repeats look here.
+using TopLevelKeyListener = std::function<void(const std::string& key)>;
+
+// Checks `text` against the limits and parses it, without throwing. A text
+// that fails answers the limit problem or the parser's own description
+// ("parse error at line 1, column 2: syntax error while parsing value - ...",
+// also "number overflow parsing '1e400'") without the parser's internal id.
+[[nodiscard]] std::expected<Json, std::string> read_json_text(std::string_view text, JsonLimits limits,
+                                                              const TopLevelKeyListener& on_top_level_key = {});
 
 }  // namespace torvel

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace torvel {
 namespace {
@@ -41,6 +43,34 @@ TEST(JsonLimits, the_default_depth_admits_real_inputs_and_stops_hostile_ones_ear
     const JsonLimits limits{.max_bytes = kRequestSizeLimit};
     EXPECT_EQ(json_limit_problem(nested(kJsonDepthLimit), limits), std::nullopt);
     EXPECT_EQ(json_limit_problem(nested(200000), limits), "the JSON text nests deeper than 128 levels");
+}
+
+TEST(ReadJsonText, answers_the_parsers_own_description_of_an_unreadable_text_without_throwing) {
+    const JsonLimits limits{.max_bytes = 100};
+    const std::pair<std::string, std::string> cases[] = {
+        {"<html>",
+         "parse error at line 1, column 1: syntax error while parsing value - invalid literal; last read: '<'"},
+        {"[1e400]", "number overflow parsing '1e400'"},
+        {"{} x", "parse error at line 1, column 4: syntax error while parsing value - invalid literal; last read: "
+                 "'{} x'; expected end of input"},
+        {"{\"a\":", "parse error at line 1, column 6: syntax error while parsing value - unexpected end of input; "
+                    "expected '[', '{', or a literal"},
+        {"\"\xff\"", "parse error at line 1, column 2: syntax error while parsing value - invalid string: ill-formed "
+                    "UTF-8 byte; last read: '\"\xff'"},
+        {std::string(101, ' '), "the JSON text is 101 bytes long, more than the 100 bytes allowed"},
+    };
+    for (const auto& [text, problem] : cases) {
+        EXPECT_EQ(read_json_text(text, limits), std::unexpected(problem)) << text;
+    }
+}
+
+TEST(ReadJsonText, reports_each_key_of_the_outermost_object_including_repeats) {
+    std::vector<std::string> keys;
+    auto value = read_json_text(R"({"a":{"inner":1},"b":[{"deep":2}],"a":3})", JsonLimits{.max_bytes = 100},
+                                [&keys](const std::string& key) { keys.push_back(key); });
+    ASSERT_TRUE(value);
+    EXPECT_EQ(*value, Json::parse(R"({"a":3,"b":[{"deep":2}]})"));
+    EXPECT_EQ(keys, (std::vector<std::string>{"a", "b", "a"}));
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 // torvel-devhost: the app's command table and bridge behind a loopback HTTP
 // server, so the UI can run in an ordinary browser and tests can drive it.
 #include <glib-unix.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 
 #include "app/linux/platform_choice.hpp"
+#include "app/linux/process_exit.hpp"
 #include "core/bridge.hpp"
 #include "core/data_folder.hpp"
 #include "devhost/devhost_config.hpp"
@@ -21,17 +21,6 @@
 using namespace torvel;
 
 namespace {
-
-[[noreturn]] void end_process(int code) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    _exit(code);
-}
-
-[[noreturn]] void fatal(const std::string& reason) {
-    std::fprintf(stderr, "[TORVEL] Fatal: %s\n", reason.c_str());
-    end_process(1);
-}
 
 gboolean quit_loop(gpointer loop) {
     g_main_loop_quit(static_cast<GMainLoop*>(loop));

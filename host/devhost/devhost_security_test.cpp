@@ -345,10 +345,14 @@ TEST_F(DevhostSecurity, a_foreign_host_name_is_refused_with_or_without_the_token
                                                          "Content-Type: application/json\r\nContent-Length: " +
                                                          std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" +
                                                          body);
-            EXPECT_EQ(status, 403) << response;
+            // A Host whose port is not a number fails the HTTP parser (400)
+            // before the guard sees it (403): refused either way.
+            const bool unparsable_port = host.ends_with(".rebound.example");
+            const auto refused = [&](int code) { return code == 403 || (unparsable_port && code == 400); };
+            EXPECT_TRUE(refused(status)) << response;
             const auto [page_status, page] = raw_exchange("GET /?token=" + std::string(kToken) + " HTTP/1.1\r\nHost: " +
                                                           host + "\r\nConnection: close\r\n\r\n");
-            EXPECT_EQ(page_status, 403) << page;
+            EXPECT_TRUE(refused(page_status)) << page;
             EXPECT_EQ(page.find("Set-Cookie"), std::string::npos) << page;
         }
     }

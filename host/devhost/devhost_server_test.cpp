@@ -1,4 +1,5 @@
 #include "devhost/devhost_server.hpp"
+#include "devhost/request_guard.hpp"
 
 #include <gtest/gtest.h>
 #include <libsoup/soup.h>
@@ -172,8 +173,11 @@ TEST_F(DevhostServerTest, refuses_requests_without_the_token_or_from_another_ori
               403u);
     EXPECT_EQ(send("POST", "/invoke", {{"Origin", "http://127.0.0.1:1"}}, invoke).status, 403u);
     // The page's cookie opens its files, never the commands.
-    const std::string cookie = "torvel_devhost_" + std::to_string(port) + "=" + kToken;
+    const std::string set_cookie = RequestGuard(kToken, port).session_cookie();
+    const std::string cookie = set_cookie.substr(0, set_cookie.find(';'));
     EXPECT_EQ(send("GET", "/", {{"Cookie", cookie}}).status, 200u);
+    // The token itself is no cookie.
+    EXPECT_EQ(send("GET", "/", {{"Cookie", "torvel_devhost_" + std::to_string(port) + "=" + kToken}}).status, 401u);
     EXPECT_EQ(send("POST", "/invoke", {{"Cookie", cookie}}, invoke).status, 401u);
     EXPECT_EQ(open_socket("/bridge", nullptr, cookie.c_str()), nullptr);
     EXPECT_EQ(open_socket("/bridge/deeper", nullptr, cookie.c_str()), nullptr);

@@ -17,8 +17,11 @@ namespace torvel::prism {
 
 namespace {
 
-// Keys and key files must stay below 4 GiB.
+// Keys must stay below 4 GiB.
 constexpr std::uint64_t kSizeLimit = std::uint64_t{1} << 32;
+// A protected key is a few hundred bytes; a key file past this was not
+// written by TORVEL and is not read.
+constexpr std::uint64_t kKeyFileSizeLimit = 64 * 1024;
 
 std::span<const std::uint8_t> as_bytes(std::string_view text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
@@ -116,6 +119,10 @@ std::expected<bool, std::string> ApiKeyStore::save(std::string_view api_key) con
     if (auto created = files::create_folder(folder); !created) {
         return std::unexpected("Could not create TORVEL data folder: " + created.error().describe());
     }
+    // Never write a file the read below would refuse.
+    if (blob->size() > kKeyFileSizeLimit) {
+        return std::unexpected(std::string("API key is too long"));
+    }
     const std::string_view content(reinterpret_cast<const char*>(blob->data()), blob->size());
     if (auto written = files::replace_file(m_key_file, content, files::Access::owner_only); !written) {
         return std::unexpected("Could not save the Prism API key: " + written.error().error.describe());
@@ -125,7 +132,7 @@ std::expected<bool, std::string> ApiKeyStore::save(std::string_view api_key) con
 
 std::expected<std::optional<std::string>, std::string> ApiKeyStore::read_stored() const {
     const std::lock_guard lock(key_file_mutex());
-    auto content = files::read_file(m_key_file, kSizeLimit - 1);
+    auto content = files::read_file(m_key_file, kKeyFileSizeLimit);
     if (!content) {
         switch (content.error().kind) {
             case files::ReadFailure::Kind::missing:

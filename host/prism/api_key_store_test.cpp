@@ -171,6 +171,15 @@ TEST_F(ApiKeyStoreTest, each_failing_step_reports_its_own_text) {
              std::filesystem::resize_file(t.key_file, std::uintmax_t{1} << 32);  // sparse, costs nothing
          },
          has, "Encrypted API key is too large"},
+        {"file past 64 KiB, far beyond any protected key",
+         [](ApiKeyStoreTest& t) {
+             std::filesystem::create_directories(t.data_folder);
+             write_text(t.key_file, std::string(64 * 1024 + 1, 'k'));
+         },
+         has, "Encrypted API key is too large"},
+        {"key whose protected form would pass the file limit", [](ApiKeyStoreTest&) {},
+         [](ApiKeyStore& s) { return s.save(std::string(64 * 1024 + 1, 'k')); },
+         "API key is too long"},
     };
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(c.name);

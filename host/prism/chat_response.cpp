@@ -22,16 +22,6 @@ Problem wrong_type(const Json& value, std::string_view expected) {
     return Problem("invalid type: " + describe_json_value(value) + ", expected " + std::string(expected));
 }
 
-// nlohmann prefixes its messages with an internal id ("[json.exception...] ");
-// the reader's description starts after it.
-std::string parse_problem(const Json::exception& error) {
-    std::string_view text = error.what();
-    if (auto close = text.find("] "); !text.empty() && text.front() == '[' && close != std::string_view::npos) {
-        text.remove_prefix(close + 2);
-    }
-    return std::string(text);
-}
-
 std::expected<std::uint32_t, std::string> token_count(const Json& usage, const char* name) {
     auto found = usage.find(name);
     if (found == usage.end() || found->is_null()) return 0u;
@@ -93,15 +83,9 @@ Json text_or_null(const std::optional<std::string>& text) { return text ? Json(*
 }  // namespace
 
 std::expected<ServiceReply, std::string> parse_service_reply(std::string_view body) {
-    if (auto problem = json_limit_problem(body, JsonLimits{.max_bytes = kChatResponseSizeLimit})) return Problem(*problem);
-    Json document;
-    try {
-        document = Json::parse(body);
-    } catch (const Json::exception& error) {
-        // A number too large for a double ("1e400") is thrown as out_of_range,
-        // not as a parse error; the body is unreadable either way.
-        return Problem(parse_problem(error));
-    }
+    auto read = read_json_text(body, JsonLimits{.max_bytes = kChatResponseSizeLimit});
+    if (!read) return Problem(read.error());
+    const Json& document = *read;
     if (!document.is_object()) return wrong_type(document, "struct GroqChatResponse");
     auto choices = document.find("choices");
     if (choices == document.end()) return Problem("missing field `choices`");

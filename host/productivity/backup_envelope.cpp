@@ -66,15 +66,6 @@ std::expected<SnapshotEnvelope, std::string> decode_object(const Json& object,
     return envelope;
 }
 
-// The parser's message without its library-specific bracketed prefix.
-std::string describe_parse_error(const std::exception& error) {
-    std::string text = error.what();
-    if (!text.empty() && text.front() == '[') {
-        if (auto end = text.find("] "); end != std::string::npos) text.erase(0, end + 2);
-    }
-    return text;
-}
-
 }  // namespace
 
 std::expected<SnapshotEnvelope, std::string> decode_envelope(const Json& value) {
@@ -84,29 +75,14 @@ std::expected<SnapshotEnvelope, std::string> decode_envelope(const Json& value) 
 std::expected<SnapshotEnvelope, std::string> parse_envelope_text(std::string_view text) {
     // A file received from elsewhere may nest without end; the state is
     // copied and compared level by level, so the depth is checked first.
-    if (auto problem = json_limit_problem(text, JsonLimits{.max_bytes = kBackupTextSizeLimit})) {
-        return std::unexpected(*problem);
-    }
-    // The parser keeps only the last of two equal keys, so the top level's keys
-    // are recorded as they stream past; deeper levels belong to `state`, where
-    // repeats are allowed.
+    // The top level's keys are recorded as they stream past, since the value
+    // keeps only the last of two equal keys; deeper levels belong to `state`,
+    // where repeats are allowed.
     std::vector<std::string> top_level_keys;
-    auto remember_keys = [&top_level_keys](int depth, Json::parse_event_t event, Json& parsed) {
-        if (event == Json::parse_event_t::key && depth == 1 && parsed.is_string()) {
-            top_level_keys.push_back(parsed.get<std::string>());
-        }
-        return true;
-    };
-
-    Json document;
-    try {
-        document = Json::parse(text.begin(), text.end(), remember_keys);
-    } catch (const Json::exception& error) {
-        // Besides syntax errors the parser throws for a number too large for
-        // a double ("number overflow parsing '1e400'"); both are unreadable text.
-        return std::unexpected(describe_parse_error(error));
-    }
-    return decode_object(document, document.is_object() ? &top_level_keys : nullptr);
+    auto document = read_json_text(text, JsonLimits{.max_bytes = kBackupTextSizeLimit},
+                                   [&top_level_keys](const std::string& key) { top_level_keys.push_back(key); });
+    if (!document) return std::unexpected(document.error());
+    return decode_object(*document, document->is_object() ? &top_level_keys : nullptr);
 }
 
 Json envelope_to_json(const SnapshotEnvelope& envelope) {

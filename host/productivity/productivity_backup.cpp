@@ -21,7 +21,7 @@ std::expected<BackupValidation, std::string> export_backup(const std::filesystem
     if (auto created = steps.create_folder(data_folder); !created) {
         return std::unexpected(files::os_error_text(created.error()));
     }
-    if (auto written = files::replace_file(backup_file_path(data_folder), text, files::Access::standard, steps);
+    if (auto written = files::replace_file(backup_file_path(data_folder), text, files::Access::owner_only, steps);
         !written) {
         return std::unexpected(files::os_error_text(written.error().error));
     }

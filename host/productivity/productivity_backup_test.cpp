@@ -5,6 +5,7 @@
 
 
 #include "core/command.hpp"
+#include "core/json_limits.hpp"
 #include "platform/platform.hpp"
 #include "productivity/productivity_backup.hpp"
 #include "productivity/productivity_commands.hpp"
@@ -201,6 +202,10 @@ TEST_F(BackupCommandsTest, export_replaces_the_previous_backup_and_import_round_
     ASSERT_TRUE(export_snapshot(envelope_json(1, Json{{"tasks", Json::array({"first"})}})).has_value());
     ASSERT_TRUE(export_snapshot(envelope_json(1, Json{{"tasks", Json::array({"second"})}})).has_value());
     EXPECT_FALSE(std::filesystem::exists(backup().string() + ".tmp"));
+    // Readable by the user only (where the system keeps file access at all).
+    if (test_support::system_keeps_file_access_lists()) {
+        EXPECT_TRUE(test_support::only_owner_may_access(backup()));
+    }
 
     auto applied = import_file(true);
     ASSERT_TRUE(applied.has_value()) << applied.error();
@@ -241,6 +246,8 @@ TEST_F(BackupCommandsTest, import_reports_a_missing_or_unreadable_file) {
     const Case cases[] = {
         {R"({"schemaVersion":1,"exportedAt":1})", "missing field `state`"},
         {"{\"schemaVersion\":1,\"exportedAt\":1,\"state\":\"\xff\"}", "stream did not contain valid UTF-8"},
+        // Past any real backup: refused without being read.
+        {std::string(kBackupTextSizeLimit + 1, ' '), "file is larger than 16777216 bytes"},
     };
     for (const auto& c : cases) {
         write_text(backup(), c.content);

@@ -22,7 +22,7 @@ std::expected<AppSettings, std::string> load_settings_file(const std::filesystem
     std::error_code query_error;
     if (!std::filesystem::exists(file, query_error) || query_error) return AppSettings{};
 
-    auto text = files::read_text_file(file, files::kNoSizeCap);
+    auto text = files::read_text_file(file, kSettingsTextSizeLimit);
     if (!text) return std::unexpected(text.error().text());
 
     auto settings = read_settings_text(*text);
@@ -53,7 +53,8 @@ std::expected<void, std::string> save_settings_file(const std::filesystem::path&
     if (auto created = files::create_folder(data_folder); !created) {
         return std::unexpected(files::os_error_text(created.error()));
     }
-    if (auto replaced = files::replace_file(settings_file_path(data_folder), settings_file_text(settings));
+    if (auto replaced = files::replace_file(settings_file_path(data_folder), settings_file_text(settings),
+                                            files::Access::owner_only);
         !replaced) {
         return std::unexpected(files::os_error_text(replaced.error().error));
     }

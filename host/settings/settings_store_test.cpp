@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/json_limits.hpp"
 #include "settings/settings_store.hpp"
 #include "settings/settings_text_reader.hpp"
 #include "testing/crashable_child.hpp"
@@ -152,6 +153,16 @@ TEST_F(SettingsStoreTest, unreadable_file_fails_with_the_system_text) {
     auto directory = load();
     ASSERT_FALSE(directory.has_value());
     EXPECT_EQ(directory.error(), test_support::error_text_of(test_support::FileFault::is_a_directory));
+
+    // A file far larger than any settings is refused without being read or
+    // set aside as damaged.
+    std::filesystem::remove(file());
+    write_text(file(), "");
+    std::filesystem::resize_file(file(), kSettingsTextSizeLimit + 1);  // sparse, costs nothing
+    auto huge = load();
+    ASSERT_FALSE(huge.has_value());
+    EXPECT_EQ(huge.error(), "file is larger than 8388608 bytes");
+    EXPECT_TRUE(std::filesystem::exists(file()));
     EXPECT_TRUE(m_diagnostics.empty());
 }
 
@@ -159,6 +170,10 @@ TEST_F(SettingsStoreTest, saves_the_exact_file_format) {
     AppSettings settings;
     settings.clock.show_date = false;
     ASSERT_TRUE(save_settings_file(m_folder, settings).has_value());
+    // Readable by the user only (where the system keeps file access at all).
+    if (test_support::system_keeps_file_access_lists()) {
+        EXPECT_TRUE(test_support::only_owner_may_access(file()));
+    }
     EXPECT_EQ(read_text(file()), R"({
   "appearance": {
     "mode": "island",

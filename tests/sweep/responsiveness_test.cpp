@@ -60,7 +60,7 @@ protected:
     Platform platform;
     NoEvents events;
     sim::SimMainLoop main_loop;
-    Runtime runtime{main_loop};
+    Runtime runtime{main_loop, 4};
     std::optional<Bridge> bridge;
 };
 

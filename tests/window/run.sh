@@ -36,6 +36,7 @@ start_display
 
 # shellcheck disable=SC2046
 cc -O1 -o "$work/click-server" "$here/click_server.c" $(pkg-config --cflags --libs gio-2.0)
+cc -O1 -o "$work/pointer-window" "$here/pointer_window.c" $(pkg-config --cflags --libs x11)
 notify_log="$work/notify.log"
 : >"$notify_log"
 "$work/click-server" "$notify_log" >"$work/click-server.out" 2>&1 &
@@ -142,7 +143,7 @@ fi
 wait_geometry "$window" "810 0 300 120" 20 || true
 xdotool mousemove 900 40
 sleep 0.3
-[ "$(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p')" = "$window" ] \
+"$work/pointer-window" | grep -qx "$window" \
   && pass "the reloaded window takes the pointer" || fail "the pointer is not over the window before the crash loop"
 # Two more ends are reloaded; the fourth within the minute is one too many.
 for round in 2 3 4; do
@@ -159,7 +160,7 @@ fi
 sleep 0.5
 xdotool mousemove 901 41
 sleep 0.3
-[ "$(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p')" != "$window" ] \
+under="$("$work/pointer-window")" && ! grep -qx "$window" <<<"$under" \
   && pass "after the crash loop the pointer passes through the window" || fail "the window still takes the pointer"
 kill -0 "$app_pid" 2>/dev/null && pass "the host kept running through the crash loop" || fail "the host ended"
 stop_pid "$app_pid"
@@ -190,18 +191,24 @@ if window="$(find_window "$app_pid")"; then
   else
     fail "torvel geometry ${w}x${h} at $x,$y"
   fi
-  import -window root "$shots/torvel.png"
-  backdrop="$(pixel "$shots/torvel.png" 5 1075)"
-  convert "$shots/torvel.png" -crop "${w}x${h}+${x}+${y}" +repage "$work/torvel-window.png"
-  # Count the window's pixels that show the backdrop and those the page drew.
-  # A pixel within 8 levels of the backdrop in every channel lets it show
-  # through (the pill's soft shadow darkens the backdrop by a level or two).
-  read -r see_through drawn <<<"$(convert "$work/torvel-window.png" -depth 8 txt:- | awk -v b="$backdrop" '
-    function near(p, q) { return (p - q <= 8 && q - p <= 8) }
-    BEGIN { gsub(/[^0-9,]/, "", b); split(b, k, ",") }
-    NR > 1 { s = $0; sub(/^[^(]*\(/, "", s); split(s, v, /[,)]/)
-             if (near(v[1], k[1]) && near(v[2], k[2]) && near(v[3], k[3])) n["b"]++; else n["d"]++ }
-    END { print n["b"] + 0, n["d"] + 0 }')"
+  # A loaded machine may take a moment longer to paint the page: look again
+  # for up to ten seconds before judging.
+  for _ in $(seq 1 10); do
+    import -window root "$shots/torvel.png"
+    backdrop="$(pixel "$shots/torvel.png" 5 1075)"
+    convert "$shots/torvel.png" -crop "${w}x${h}+${x}+${y}" +repage "$work/torvel-window.png"
+    # Count the window's pixels that show the backdrop and those the page drew.
+    # A pixel within 8 levels of the backdrop in every channel lets it show
+    # through (the pill's soft shadow darkens the backdrop by a level or two).
+    read -r see_through drawn <<<"$(convert "$work/torvel-window.png" -depth 8 txt:- | awk -v b="$backdrop" '
+      function near(p, q) { return (p - q <= 8 && q - p <= 8) }
+      BEGIN { gsub(/[^0-9,]/, "", b); split(b, k, ",") }
+      NR > 1 { s = $0; sub(/^[^(]*\(/, "", s); split(s, v, /[,)]/)
+               if (near(v[1], k[1]) && near(v[2], k[2]) && near(v[3], k[3])) n["b"]++; else n["d"]++ }
+      END { print n["b"] + 0, n["d"] + 0 }')"
+    [ "$see_through" -gt 0 ] && [ "$drawn" -gt 0 ] && break
+    sleep 1
+  done
   if [ "$see_through" -gt 0 ] && [ "$drawn" -gt 0 ]; then
     pass "torvel draws its content with the desktop showing through ($drawn drawn, $see_through transparent pixels)"
   else

@@ -22,6 +22,7 @@ beforeEach(() => {
       saves.push(settings);
     },
     check_autostart_enabled: () => false,
+    list_monitors: () => [{ name: 'DUMMY0', primary: true, width: 1920, height: 1080 }],
   });
 });
 

@@ -1,12 +1,12 @@
 #include "app/linux/startup.hpp"
 
 #include <gtk/gtk.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/linux/platform_choice.hpp"
+#include "app/linux/process_exit.hpp"
 #include "app/linux/setup_step.hpp"
 #include "core/bridge.hpp"
 #include "core/data_folder.hpp"
@@ -21,17 +21,6 @@ namespace torvel {
 namespace {
 
 int g_exit_code = 0;
-
-[[noreturn]] void end_process(int code) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    _exit(code);
-}
-
-[[noreturn]] void fatal(const std::string& reason) {
-    std::fprintf(stderr, "[TORVEL] Fatal: %s\n", reason.c_str());
-    end_process(1);
-}
 
 }  // namespace
 

@@ -85,19 +85,24 @@ PlatformResult<std::shared_ptr<ThumbnailStream>> read_data_address(const std::st
 
 class UriAlbumArtPort final : public AlbumArtPort {
 public:
+    explicit UriAlbumArtPort(std::shared_ptr<CurlHttpClient> http) : m_http(std::move(http)) {}
+
     PlatformResult<Pending<std::shared_ptr<ThumbnailStream>>> open_read(const ThumbnailReference& thumbnail) override {
         const std::string& uri = thumbnail.uri;
         if (has_scheme(uri, "file://")) return ready_thumbnail(read_file(uri));
         if (has_scheme(uri, "data:")) return ready_thumbnail(read_data_address(uri));
-        if (has_scheme(uri, "http://") || has_scheme(uri, "https://")) return start_artwork_download(uri);
+        if (has_scheme(uri, "http://") || has_scheme(uri, "https://")) return start_artwork_download(*m_http, uri);
         return std::unexpected(PlatformError{0x80070490, "The artwork address is not a file, data or web address"});
     }
+
+private:
+    std::shared_ptr<CurlHttpClient> m_http;
 };
 
 }  // namespace
 
-std::shared_ptr<AlbumArtPort> make_linux_album_art_port() {
-    return std::make_shared<UriAlbumArtPort>();
+std::shared_ptr<AlbumArtPort> make_linux_album_art_port(std::shared_ptr<CurlHttpClient> http) {
+    return std::make_shared<UriAlbumArtPort>(std::move(http));
 }
 
 }  // namespace torvel::linux_platform

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <future>
+#include <thread>
 
 #include "../../../tests/fakes/fake_chat_server.hpp"
 #include "prism/chat_endpoint.hpp"
@@ -128,6 +129,43 @@ TEST_F(CurlChatTest, a_service_that_stalls_is_abandoned_after_fifteen_seconds) {
     EXPECT_TRUE(result.error().starts_with("Failed to call Groq API: Operation timed out after 15")) << result.error();
     EXPECT_GE(elapsed, std::chrono::milliseconds(14900));
     EXPECT_LT(elapsed, std::chrono::milliseconds(17000));
+}
+
+// Polls a download the way a service does, until it has ended.
+PlatformResult<std::vector<std::uint8_t>> finish(Pending<std::vector<std::uint8_t>> transfer) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+        const auto status = transfer->status();
+        if (!status) return std::unexpected(status.error());
+        if (*status != OperationStatus::started) break;
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "the download never ended";
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return transfer->results();
+}
+
+TEST(CurlDownloadTest, reads_a_binary_body_across_redirects_and_fails_past_the_cap_or_on_an_error_status) {
+    constexpr char kPicture[] = "\x89PNG\0\xff\x01tail";
+    const std::string picture(kPicture, sizeof kPicture - 1);
+    FakeChatServer server([&](const FakeRequest& request) {
+        if (request.method != "GET") return FakeReply{405, ""};
+        if (request.path == "/art") return FakeReply{200, picture};
+        if (request.path == "/moved") return FakeReply{302, "", {}, "Location: /art\r\n"};
+        if (request.path == "/big") return FakeReply{200, std::string(65, 'x')};
+        return FakeReply{404, "gone"};
+    });
+    auto http = make_linux_http_port();
+    const std::vector<std::uint8_t> expected(picture.begin(), picture.end());
+    const std::pair<const char*, bool> cases[] = {{"/art", true}, {"/moved", true}, {"/big", false}, {"/missing", false}};
+    for (const auto& [path, succeeds] : cases) {
+        SCOPED_TRACE(path);
+        auto body = finish(http->start_get(HttpGetRequest{server.base_url() + path, std::chrono::seconds(2), 64, 3}));
+        ASSERT_EQ(body.has_value(), succeeds);
+        if (succeeds) EXPECT_EQ(*body, expected);
+    }
 }
 
 }  // namespace

@@ -21,14 +21,15 @@ Platform make_linux_platform() {
     Platform platform;
     platform.name = "linux";
     platform.key_protection = make_linux_key_protection_port();
-    platform.http = make_linux_http_port();
+    auto http = make_linux_http_port();
+    platform.http = http;
     platform.audio = make_linux_audio_port();
     platform.brightness = make_linux_brightness_port();
     platform.power = make_linux_power_port();
     platform.system_info = make_linux_system_info_port();
     platform.foreground = make_session_foreground_port();
     platform.media = make_linux_media_port();
-    platform.album_art = make_linux_album_art_port();
+    platform.album_art = make_linux_album_art_port(http);
     platform.notifications = make_linux_notification_port();
     platform.launcher = make_linux_launcher_port();
     platform.tray = make_linux_tray_port();

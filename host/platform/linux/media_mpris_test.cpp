@@ -111,7 +111,7 @@ protected:
         player_a.emplace(*a);
         player_b.emplace(*b);
         platform.media = make_linux_media_port();
-        platform.album_art = make_linux_album_art_port();
+        platform.album_art = make_linux_album_art_port(make_linux_http_port());
         // Start every test from A playing alone, so A is the current session.
         player_b->call("Pause");
         player_a->call("Play");

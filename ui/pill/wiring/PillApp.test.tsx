@@ -284,10 +284,10 @@ describe('settings tab', () => {
     expect(screen.queryByRole('tab', { name: 'Media controls' })).not.toBeInTheDocument();
     expect(saved).toEqual([expect.objectContaining({ layout: expect.objectContaining({ visible_tabs: expect.objectContaining({ media: false }) }) })]);
 
-    fireEvent.click(within(panel()).getByRole('button', { name: /^Start with Windows: / }));
+    fireEvent.click(within(panel()).getByRole('button', { name: /^Start at log-in: / }));
     await advance(500);
     expect(host.calls.filter((c) => c.cmd === 'set_autostart_enabled').map((c) => c.args)).toEqual([{ enabled: true }]);
-    expect(within(panel()).getByRole('button', { name: 'Start with Windows: enabled' })).toBeInTheDocument();
+    expect(within(panel()).getByRole('button', { name: 'Start at log-in: enabled' })).toBeInTheDocument();
 
     // The monitor polls only while the tab shows.
     fireEvent.click(screen.getByRole('tab', { name: 'Timer module' }));
