@@ -104,21 +104,22 @@ export TORVEL_WINE_UNTRUSTED_TLS_URL="https://127.0.0.1:$tls_port/"
 started=$SECONDS
 if [ ! -f "$WINEPREFIX/.torvel-ready" ]; then
   rm -rf "$WINEPREFIX"
-  mkdir -p "$WINEPREFIX"
-  "$wine_dir/wineserver" -p
   # Without the 32-bit half (the wine package) wineboot reports what it could
   # not start there and fails; the 64-bit prefix is complete all the same.
   "$wine_dir/wine64" wineboot -i >"$SERVICES_DIR/wineboot.log" 2>&1 || true
+  # The server writes the new registry to the prefix when it ends.
+  "$wine_dir/wineserver" -w
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     say "wineboot did not make the prefix:"
     cat "$SERVICES_DIR/wineboot.log"
     exit 1
   fi
   touch "$WINEPREFIX/.torvel-ready"
-else
-  "$wine_dir/wineserver" -p
-  "$wine_dir/wine64" wineboot >"$SERVICES_DIR/wineboot.log" 2>&1 || true
 fi
+# A server that stays for the whole run, with Wine's services started by a
+# boot whose output goes to a file (see wine-run.sh).
+"$wine_dir/wineserver" -p
+"$wine_dir/wine64" wineboot >>"$SERVICES_DIR/wineboot.log" 2>&1 || true
 say "Wine prefix ready in $((SECONDS - started)) s"
 export TORVEL_WINE_SERVICES=1
 
