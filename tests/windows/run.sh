@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows test executables (CMake preset "windows":
-# mingw-w64, into build-windows/) and runs them under Wine: the core, the
-# simulated platform, every feature service, the command sweep, the fuzz
+# mingw-w64, into build-windows/) and runs them under Wine: the core, every
+# feature service over the simulated platform, the command sweep, the fuzz
 # corpus replay and the Win32 port tests.
 #
 #   tests/windows/run.sh          build, then run
@@ -12,7 +12,7 @@
 # TORVEL_WINDOWS_TESTS picks executables (default: all of them).
 #
 # Wine gets a private prefix, made once with `wineboot -i` and kept in the
-# build folder (making it costs most of a minute; reusing it a second), a
+# build folder (making it costs about 20 s here; reusing it a second or two), a
 # private PulseAudio for Core Audio, a virtual X display for windows and
 # monitors, and an HTTPS server on loopback whose certificate nobody signed.
 # Everything is stopped by its pid (Wine with `wineserver -k` on the same
