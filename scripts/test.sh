@@ -84,6 +84,12 @@ summary() {
 
 ui() { (cd "$root/ui" && "$@"); }
 
+# The Windows suite: its build ran in the background lane; then its tests under Wine.
+windows_under_wine() {
+  bg_finish windows-build || return 1
+  "$root/tests/windows/run.sh" run
+}
+
 # The sanitizer suite: its builds ran in the background lane; then its tests.
 sanitizers() {
   local built_ok=0
@@ -108,6 +114,9 @@ built=$((1 - failed))
 if [ "$built" -eq 1 ]; then
   bg_start sanitizer-builds "$root/scripts/sanitize.sh" build
 fi
+# The Windows cross build needs nothing of the Linux one; it runs beside the
+# sanitizer builds, on the processor time the other suites leave.
+bg_start windows-build "$root/tests/windows/run.sh" build
 
 # The UI's own checks need no build; everything else runs the built binaries.
 if [ "$built" -eq 1 ]; then
@@ -136,6 +145,8 @@ if [ "$built" -eq 1 ]; then
 else
   for name in "${build_suites[@]}"; do skip "$name" "build failed"; done
 fi
+
+step "Windows cross build under Wine" windows_under_wine
 
 summary
 exit "$failed"
