@@ -52,6 +52,10 @@ export function useMediaWiring(options: {
     () => (hasRecord ? { isPlaying, title } : null),
     [hasRecord, isPlaying, title],
   );
+  const compactViews = useMemo<MediaWiring['compactViews']>(
+    () => ({ mediaBars: (shown) => <MediaActivityBars isPlaying={shown.isPlaying} /> }),
+    [],
+  );
 
   const renderTab = (accent: string) => () => (
     <LiveMediaPanel
@@ -70,10 +74,5 @@ export function useMediaWiring(options: {
     />
   );
 
-  return { media, view, compactViews: mediaCompactViews, renderTab };
+  return { media, view, compactViews, renderTab };
 }
-
-/** The media's view in the collapsed pill: the activity bars at the left. */
-export const mediaCompactViews: MediaWiring['compactViews'] = {
-  mediaBars: (shown) => <MediaActivityBars isPlaying={shown.isPlaying} />,
-};

@@ -45,32 +45,31 @@ export function useNotificationsWiring(options: { listChangeAnnouncer: ListChang
       hasAccess,
       dismiss: dismissNotification,
       clearHistory,
-      renderList: renderNotificationList,
+      renderList: (shown) => (
+        <NotificationList
+          notifications={shown.notifications}
+          hasAccess={shown.hasAccess}
+          onDismiss={shown.dismiss}
+          onActivate={shown.activate}
+        />
+      ),
     }),
     [history, hasAccess, dismissNotification, clearHistory],
   );
-  return { notifications, view, list, compactViews: notificationCompactViews };
+  const compactViews = useMemo<NotificationsWiring['compactViews']>(
+    () => ({
+      notificationBadge: (badge) => <NotificationBadge count={badge.count} appName={badge.appName} isNew={badge.isNew} />,
+      notificationCard: (card) => (
+        <NotificationCard
+          notification={card.notification}
+          phase={card.phase}
+          onDismiss={card.onDismiss}
+          onActivate={card.onActivate}
+        />
+      ),
+    }),
+    [],
+  );
+
+  return { notifications, view, list, compactViews };
 }
-
-/** The notifications tab's list, grouped by application. */
-export const renderNotificationList: PillNotificationListProps['renderList'] = (shown) => (
-  <NotificationList
-    notifications={shown.notifications}
-    hasAccess={shown.hasAccess}
-    onDismiss={shown.dismiss}
-    onActivate={shown.activate}
-  />
-);
-
-/** The notifications' views in the collapsed pill: the count badge and the incoming card. */
-export const notificationCompactViews: NotificationsWiring['compactViews'] = {
-  notificationBadge: (badge) => <NotificationBadge count={badge.count} appName={badge.appName} isNew={badge.isNew} />,
-  notificationCard: (card) => (
-    <NotificationCard
-      notification={card.notification}
-      phase={card.phase}
-      onDismiss={card.onDismiss}
-      onActivate={card.onActivate}
-    />
-  ),
-};
