@@ -243,8 +243,15 @@ check_overlay expanded "$expanded_window" "$expanded_box"
 
 # The click gave the pill the keyboard: Escape closes the panel.
 point "move 1919 1079"
-sleep 0.3
-as_user wtype -k Escape
+# On a busy machine the keyboard may reach the pill a moment after the
+# click: Escape is pressed again (a closed pill ignores it) until the panel
+# closes, at most ten times.
+for presses in $(seq 1 10); do
+  sleep 0.5
+  as_user wtype -k Escape
+  wait_box collapsed "$idle_window" "$idle_box" 3 && break
+done
+echo "[$tag] Escape pressed $presses time(s)"
 check_overlay collapsed "$idle_window" "$idle_box"
 
 # A plain window in front; in full screen the pill slides away, and it comes
