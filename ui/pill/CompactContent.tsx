@@ -37,7 +37,6 @@ export interface CompactContentProps {
   media: PillMediaView | null;
   battery: PillBatteryView | null;
   badge: { count: number; appName: string; isNew: boolean };
-  reducedMotion: boolean;
   views: PillCompactViews;
   /** Room kept free at the right edge for the indicator dots drawn over it. */
   dotsWidth: number;
@@ -65,7 +64,7 @@ export function CompactContent(props: CompactContentProps) {
         <AnimatePresence initial={false}>
           {props.hasMedia && props.media && (
             <motion.div key="bars" className="pill-compact__slot" {...slotMotion('left')}>
-              {views.mediaBars ? views.mediaBars(props.media) : <ActivityBars />}
+              {views.mediaBars(props.media)}
             </motion.div>
           )}
         </AnimatePresence>
@@ -74,7 +73,7 @@ export function CompactContent(props: CompactContentProps) {
         <AnimatePresence mode="wait" initial={false}>
           {timerShown ? (
             <motion.div key="timer" className="pill-compact__slot" {...slotMotion('centre')}>
-              {renderTimer(props.timer!, views, props.reducedMotion)}
+              {views.timerDisplay(props.timer!)}
             </motion.div>
           ) : (
             <motion.div key="clock" className="pill-compact__slot" {...slotMotion('centre')}>
@@ -92,28 +91,18 @@ export function CompactContent(props: CompactContentProps) {
         <AnimatePresence initial={false}>
           {props.hasBattery && props.battery && (
             <motion.div key="battery" className="pill-compact__slot" {...slotMotion('right')}>
-              {renderBattery(props.battery, props.hovering, views)}
+              {views.batteryIndicator(props.battery, props.hovering)}
             </motion.div>
           )}
           {props.hasNotifications && (
             <motion.div key="badge" className="pill-compact__slot" {...badgeMotion()}>
-              {views.notificationBadge?.(props.badge) ?? <CountBadge count={props.badge.count} />}
+              {views.notificationBadge(props.badge)}
             </motion.div>
           )}
         </AnimatePresence>
       </motion.div>
     </div>
   );
-}
-
-function renderTimer(timer: PillTimerView, views: PillCompactViews, reducedMotion: boolean): ReactNode {
-  if (views.timerDisplay) return views.timerDisplay(timer);
-  return <TimerText timer={timer} reducedMotion={reducedMotion} />;
-}
-
-function renderBattery(battery: PillBatteryView, hovering: boolean, views: PillCompactViews): ReactNode {
-  if (views.batteryIndicator) return views.batteryIndicator(battery, hovering);
-  return <BatteryGlyph battery={battery} showPercent={hovering} />;
 }
 
 function ClockText({ text, accent }: { text: string; accent: string }) {
@@ -127,42 +116,6 @@ function ClockText({ text, accent }: { text: string; accent: string }) {
       <span className="pill-clock__rest">{text.slice(first.length)}</span>
     </span>
   );
-}
-
-function TimerText({ timer, reducedMotion }: { timer: PillTimerView; reducedMotion: boolean }) {
-  if (timer.isComplete) {
-    return (
-      <span className={`pill-timer pill-timer--done${reducedMotion ? '' : ' pill-timer--pulse'}`}>Done!</span>
-    );
-  }
-  return <span className="pill-timer">{formatRemaining(timer.remainingSeconds)}</span>;
-}
-
-function ActivityBars() {
-  return (
-    <span className="pill-bars">
-      <span />
-      <span />
-      <span />
-    </span>
-  );
-}
-
-function BatteryGlyph({ battery, showPercent }: { battery: PillBatteryView; showPercent: boolean }) {
-  const percent = Math.max(0, Math.min(100, Math.round(battery.percent)));
-  const tone = battery.isCharging ? 'charging' : percent <= 5 ? 'critical' : percent <= 15 ? 'low' : 'normal';
-  return (
-    <span className={`pill-battery pill-battery--${tone}`}>
-      {showPercent && <span className="pill-battery__text">{percent}%</span>}
-      <span className="pill-battery__body">
-        <span className="pill-battery__level" style={{ width: `${percent}%` }} />
-      </span>
-    </span>
-  );
-}
-
-function CountBadge({ count }: { count: number }) {
-  return <span className="pill-count">{count > 9 ? '9+' : count}</span>;
 }
 
 function Marker({ appearance }: { appearance: PillAppearance }) {

@@ -1,5 +1,5 @@
 import { AnimatePresence, motion } from 'motion/react';
-import { useEffect, useRef, type KeyboardEvent, type ReactNode } from 'react';
+import { useEffect, useRef, type KeyboardEvent } from 'react';
 import { buttonPress } from './pillMotion';
 import type { PillTab, PillTabId } from './pillTabs';
 import type { PillAppearance, PillTabContext, PillTabRenderers, Translate } from './pillTypes';
@@ -38,7 +38,6 @@ export function ExpandedPanel(props: ExpandedPanelProps) {
   }, []);
 
   const context: PillTabContext = { selectTab: props.onSelect, collapse: props.onCollapse, t };
-  const render = props.renderers[props.selected];
   const zentobrix = appearance.themePreset === 'zentobrix';
   const logoBackground = zentobrix
     ? appearance.tokens.accentGradient
@@ -118,7 +117,7 @@ export function ExpandedPanel(props: ExpandedPanelProps) {
             exit={{ opacity: 0, x: 20 }}
             transition={{ duration: props.fadeSeconds }}
           >
-            {render ? render(context) : <EmptyTab tab={props.tabs.find((tab) => tab.id === props.selected)} t={t} />}
+            {props.renderers[props.selected](context)}
           </motion.div>
         </AnimatePresence>
       </div>
@@ -187,20 +186,6 @@ function TabStrip(props: ExpandedPanelProps) {
           </motion.button>
         );
       })}
-    </div>
-  );
-}
-
-/** What a tab shows until its feature view is wired in: its name and nothing pretending to be data. */
-function EmptyTab({ tab, t }: { tab: PillTab | undefined; t: Translate }): ReactNode {
-  return (
-    <div className="pill-panel__empty">
-      {tab && (
-        <span className="pill-panel__empty-icon" aria-hidden="true">
-          <TabIcon id={tab.id} size={26} />
-        </span>
-      )}
-      <span>{tab ? t(tab.ariaLabel) : ''}</span>
     </div>
   );
 }

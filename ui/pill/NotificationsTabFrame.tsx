@@ -23,7 +23,7 @@ export interface NotificationsTabFrameProps {
   activate: (id: number) => void;
   clearAll: () => void;
   clearHistory: () => void;
-  renderList?: (list: NotificationListSeam) => ReactNode;
+  renderList: (list: NotificationListSeam) => ReactNode;
 }
 
 /** The notifications tab around the list: heading, live/history switch and the clear button. */
@@ -69,36 +69,7 @@ export function NotificationsTabFrame(props: NotificationsTabFrameProps) {
           {view === 'live' ? t('Clear all') : t('Clear history')}
         </button>
       )}
-      {props.renderList ? props.renderList(list) : <PlainList {...list} t={t} />}
+      {props.renderList(list)}
     </div>
-  );
-}
-
-/** A bare list of the records, used until the notifications feature supplies its own list view. */
-function PlainList(props: NotificationListSeam & { t: Translate }) {
-  const { t } = props;
-  if (props.notifications.length === 0) {
-    return <p className="pill-notifs__empty">{t('No notifications')}</p>;
-  }
-  return (
-    <ul className="pill-notifs__list">
-      {props.notifications.map((n) => (
-        <li key={n.id} className="pill-notifs__item">
-          <button type="button" className="pill-notifs__open" onClick={() => props.activate(n.id)}>
-            <span className="pill-notifs__app">{n.appName}</span>
-            <span className="pill-notifs__title">{n.title || t('Notification')}</span>
-            {n.body && <span className="pill-notifs__body">{n.body}</span>}
-          </button>
-          <button
-            type="button"
-            className="pill-notifs__dismiss"
-            aria-label={t('Dismiss notification')}
-            onClick={() => props.dismiss(n.id)}
-          >
-            <span aria-hidden="true">×</span>
-          </button>
-        </li>
-      ))}
-    </ul>
   );
 }

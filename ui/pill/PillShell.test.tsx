@@ -1,4 +1,4 @@
-import { act, fireEvent, screen, within } from '@testing-library/react';
+import { act, fireEvent, screen } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { PillNotification } from './pillTypes';
 import type { PillNotificationsView } from './pillTypes';
@@ -232,8 +232,7 @@ describe('incoming card', () => {
   it('clears the latest notification when dismissed', async () => {
     const clearLatest = vi.fn();
     await renderShell({ notifications: notifications({ live: [note(1)], latest: note(1), phase: 'incoming', clearLatest }) });
-    const card = screen.getByRole('alert');
-    fireEvent.click(within(card).getByRole('button', { name: 'Dismiss notification' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Dismiss notification' }));
     expect(clearLatest).toHaveBeenCalledTimes(1);
   });
 });

@@ -33,8 +33,6 @@ import { identityTranslate } from './pillTypes';
 import { useBootSequence } from './useBootSequence';
 import { usePillStateMachine } from './usePillStateMachine';
 import { useClickOutside, usePillKeyboard } from './usePillInput';
-import { defaultFocusTrap } from './defaultFocusTrap';
-import { IncomingCard } from './IncomingCard';
 import { collapsedName } from './pillName';
 import { useNotificationActions, type PillNotificationListProps } from './useNotificationActions';
 import { usePillContextMenu } from './wiring/usePillContextMenu';
@@ -55,11 +53,11 @@ export interface PillShellProps {
   media?: PillMediaView | null;
   battery?: PillBatteryView | null;
   notifications?: PillNotificationsView | null;
-  compactViews?: PillCompactViews;
-  /** Feature views of the panel's tabs; a tab without one shows only its frame. */
-  tabs?: PillTabRenderers;
-  /** What the notifications tab's frame needs beyond the live list (ignored when tabs.notifications is set). */
-  notificationList?: PillNotificationListProps;
+  compactViews: PillCompactViews;
+  /** Feature views of the panel's tabs; the notifications tab is the shell's frame around its list. */
+  tabs: Omit<PillTabRenderers, 'notifications'>;
+  /** What the notifications tab's frame needs beyond the live list. */
+  notificationList: PillNotificationListProps;
   /** Adds a task for the "quick_add_task" workflow action. */
   onQuickAddTask?: (title: string) => void;
   /** Told of every change of the selected tab (for announcements); not called for the first selection. */
@@ -67,7 +65,7 @@ export interface PillShellProps {
   /** The announcer's live regions, drawn beside the surface. */
   liveRegions?: ReactNode;
   /** Keeps focus inside the open panel; answers a release that gives focus back. */
-  focusTrap?: (container: HTMLElement) => () => void;
+  focusTrap: (container: HTMLElement) => () => void;
 }
 
 const NO_NOTIFICATIONS: PillNotificationsView = {
@@ -200,7 +198,7 @@ export function PillShell(props: PillShellProps) {
     live,
     props.notificationList,
   );
-  const renderers: PillTabRenderers = { notifications: renderNotificationsTab, ...props.tabs };
+  const renderers: PillTabRenderers = { ...props.tabs, notifications: renderNotificationsTab };
 
   const name = expanded
     ? t('TORVEL Vaskelin - Expanded').replace('TORVEL', () => appearance.brandDisplayName)
@@ -229,7 +227,7 @@ export function PillShell(props: PillShellProps) {
         : 'linear-gradient(90deg, transparent, rgba(255,255,255,0.15) 50%, transparent)',
   } as CSSProperties;
   const timerShown = timer !== null && (timer.isActive || timer.isComplete);
-  const compactViews = props.compactViews ?? {};
+  const compactViews = props.compactViews;
 
   return (
     <div className="pill-shell" style={themeVars}>
@@ -271,12 +269,11 @@ export function PillShell(props: PillShellProps) {
               media={media}
               battery={battery}
               badge={{ count: live.length, appName: live[0]?.appName || 'App', isNew: notifications.isNew }}
-              reducedMotion={reducedMotion}
               views={compactViews}
               dotsWidth={dotsWidth(snapshot.backgroundStates)}
             />
           )}
-          {timerShown && !expanded && compactViews.edgeProgress?.({ timer: timer!, ...springs })}
+          {timerShown && !expanded && compactViews.edgeProgress({ timer: timer!, ...springs })}
           <AnimatePresence>
             {expanded && (
               <ExpandedPanel
@@ -294,7 +291,7 @@ export function PillShell(props: PillShellProps) {
                 showDate={settings.clock.show_date}
                 fadeSeconds={panelFadeSeconds(reducedMotion)}
                 renderers={renderers}
-                focusTrap={props.focusTrap ?? defaultFocusTrap}
+                focusTrap={props.focusTrap}
               />
             )}
           </AnimatePresence>
@@ -302,23 +299,12 @@ export function PillShell(props: PillShellProps) {
         {!expanded && !booting && <IdleIndicatorDots states={snapshot.backgroundStates} t={t} />}
         {popup && (
           <div className="pill-incoming">
-            {compactViews.notificationCard ? (
-              compactViews.notificationCard({
-                notification: notifications.latest!,
-                phase: notifications.phase,
-                onDismiss: notifications.clearLatest,
-                onActivate: activateNotification,
-              })
-            ) : (
-              <IncomingCard
-                title={notifications.latest!.title}
-                appName={notifications.latest!.appName}
-                body={notifications.latest!.body}
-                t={t}
-                onDismiss={notifications.clearLatest}
-                onActivate={() => activateNotification(notifications.latest!.id)}
-              />
-            )}
+            {compactViews.notificationCard({
+              notification: notifications.latest!,
+              phase: notifications.phase,
+              onDismiss: notifications.clearLatest,
+              onActivate: activateNotification,
+            })}
           </div>
         )}
       </motion.div>

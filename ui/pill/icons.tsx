@@ -57,8 +57,8 @@ const TAB_PATHS: Record<PillTabId, ReactNode> = {
   ),
 };
 
-export function TabIcon({ id, size }: { id: PillTabId; size?: number }) {
-  return <Icon size={size}>{TAB_PATHS[id]}</Icon>;
+export function TabIcon({ id }: { id: PillTabId }) {
+  return <Icon>{TAB_PATHS[id]}</Icon>;
 }
 
 export function GearIcon() {

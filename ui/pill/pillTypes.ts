@@ -77,20 +77,20 @@ export interface PillNotificationsView {
   clearLatest: () => void;
 }
 
-/** Views of the collapsed pill supplied by the features; each has a plain built-in form when absent. */
+/** Views of the collapsed pill, supplied by the features. */
 export interface PillCompactViews {
-  timerDisplay?: (timer: PillTimerView) => ReactNode;
-  mediaBars?: (media: PillMediaView) => ReactNode;
-  batteryIndicator?: (battery: PillBatteryView, hovering: boolean) => ReactNode;
-  notificationBadge?: (badge: { count: number; appName: string; isNew: boolean }) => ReactNode;
-  notificationCard?: (card: {
+  timerDisplay: (timer: PillTimerView) => ReactNode;
+  mediaBars: (media: PillMediaView) => ReactNode;
+  batteryIndicator: (battery: PillBatteryView, hovering: boolean) => ReactNode;
+  notificationBadge: (badge: { count: number; appName: string; isNew: boolean }) => ReactNode;
+  notificationCard: (card: {
     notification: PillNotification;
     phase: NotificationPhase;
     onDismiss: () => void;
     onActivate: (id: number) => void;
   }) => ReactNode;
   /** Drawn over the surface while a timer is active or complete; follows the animated size. */
-  edgeProgress?: (edge: {
+  edgeProgress: (edge: {
     timer: PillTimerView;
     width: MotionValue<number>;
     height: MotionValue<number>;
@@ -106,7 +106,7 @@ export interface PillTabContext {
   t: (text: string) => string;
 }
 
-export type PillTabRenderers = Partial<Record<PillTabId, (context: PillTabContext) => ReactNode>>;
+export type PillTabRenderers = Record<PillTabId, (context: PillTabContext) => ReactNode>;
 
 /** Localised text lookup: the English text is the key. */
 export type Translate = (text: string) => string;

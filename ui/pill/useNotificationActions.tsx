@@ -9,7 +9,7 @@ export interface PillNotificationListProps {
   hasAccess: boolean;
   dismiss: (id: number) => Promise<unknown> | void;
   clearHistory: () => void;
-  renderList?: (list: NotificationListSeam) => ReactNode;
+  renderList: (list: NotificationListSeam) => ReactNode;
 }
 
 /** The frame's "Clear all" dismisses at most this many live notifications. */
@@ -21,7 +21,7 @@ export const CLEAR_ALL_LIMIT = 30;
  */
 export function useNotificationActions(
   live: readonly PillNotification[],
-  list: PillNotificationListProps | undefined,
+  list: PillNotificationListProps,
 ): { activate: (id: number) => void; renderTab: (context: PillTabContext) => ReactNode } {
   const [view, setView] = useState<NotificationsView>('live');
 
@@ -40,7 +40,7 @@ export function useNotificationActions(
   );
   const dismiss = useCallback(
     async (id: number) => {
-      await list?.dismiss(id);
+      await list.dismiss(id);
     },
     [list],
   );
@@ -54,8 +54,8 @@ export function useNotificationActions(
       view={view}
       onViewChange={setView}
       live={live}
-      history={list?.history ?? []}
-      hasAccess={list?.hasAccess ?? false}
+      history={list.history}
+      hasAccess={list.hasAccess}
       dismiss={(id) => void dismiss(id).catch(() => undefined)}
       activate={(id) =>
         void (async () => {
@@ -71,8 +71,8 @@ export function useNotificationActions(
           }
         })()
       }
-      clearHistory={() => list?.clearHistory()}
-      renderList={list?.renderList}
+      clearHistory={() => list.clearHistory()}
+      renderList={list.renderList}
     />
   );
 

@@ -1,12 +1,7 @@
-import { useEffect } from 'react';
-import { hostApi } from '../bridge';
+import { useRecoveryWindow } from './useRecoveryWindow';
 import './RecoveryScreen.css';
 
-/**
- * The window size the screen needs: the 448 px column with 24 px padding around it, and room for the title,
- * two lines of text and the buttons. The pill's last size (often 180 × 36) would hide all of it.
- */
-export const RECOVERY_WINDOW_SIZE = { width: 496, height: 240 } as const;
+export { RECOVERY_WINDOW_SIZE } from './useRecoveryWindow';
 
 export interface RecoveryScreenProps {
   onTryAgain: () => void;
@@ -15,11 +10,7 @@ export interface RecoveryScreenProps {
 
 /** Shown instead of the pill after a drawing failure. English in every language: it lies outside the localiser. */
 export function RecoveryScreen({ onTryAgain, onReload }: RecoveryScreenProps) {
-  // While it shows, the window fits it and takes the pointer; the pill sizes the window again when it returns.
-  useEffect(() => {
-    void hostApi.resizeAndCenter(RECOVERY_WINDOW_SIZE.width, RECOVERY_WINDOW_SIZE.height).catch(() => undefined);
-    void hostApi.setClickThrough(false).catch(() => undefined);
-  }, []);
+  useRecoveryWindow();
   return (
     <div className="recovery-screen" role="alert">
       <div className="recovery-screen__content">

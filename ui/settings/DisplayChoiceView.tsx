@@ -1,12 +1,9 @@
-import { useEffect, useState } from 'react';
-import { createLogger, errorMessage, hostApi } from '../bridge';
 import type { MonitorSummary } from '../bridge/hostTypes';
 import { ChoiceGroup } from './ChoiceGroup';
 import type { BehaviorSettingsData } from './appSettings';
+import { useMonitorList } from './useMonitorList';
 
 type Translate = (text: string) => string;
-
-const log = createLogger('useSettings');
 
 export interface DisplayChoiceViewProps {
   display: string;
@@ -63,24 +60,6 @@ export function DisplayChoiceView(props: DisplayChoiceViewProps) {
       />
     </>
   );
-}
-
-/** The monitors connected now, asked for each time the view that needs them appears. */
-export function useMonitorList(): ReadonlyArray<MonitorSummary> {
-  const [monitors, setMonitors] = useState<ReadonlyArray<MonitorSummary>>([]);
-  useEffect(() => {
-    let current = true;
-    hostApi.listMonitors().then(
-      (list) => {
-        if (current && Array.isArray(list)) setMonitors(list);
-      },
-      (error: unknown) => log.warn(`Failed to list the monitors: ${errorMessage(error)}`),
-    );
-    return () => {
-      current = false;
-    };
-  }, []);
-  return monitors;
 }
 
 /** The display choice with the monitors the host lists. */

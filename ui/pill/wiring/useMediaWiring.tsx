@@ -52,10 +52,6 @@ export function useMediaWiring(options: {
     () => (hasRecord ? { isPlaying, title } : null),
     [hasRecord, isPlaying, title],
   );
-  const compactViews = useMemo<MediaWiring['compactViews']>(
-    () => ({ mediaBars: (shown) => <MediaActivityBars isPlaying={shown.isPlaying} /> }),
-    [],
-  );
 
   const renderTab = (accent: string) => () => (
     <LiveMediaPanel
@@ -74,5 +70,10 @@ export function useMediaWiring(options: {
     />
   );
 
-  return { media, view, compactViews, renderTab };
+  return { media, view, compactViews: mediaCompactViews, renderTab };
 }
+
+/** The media's view in the collapsed pill: the activity bars at the left. */
+export const mediaCompactViews: MediaWiring['compactViews'] = {
+  mediaBars: (shown) => <MediaActivityBars isPlaying={shown.isPlaying} />,
+};

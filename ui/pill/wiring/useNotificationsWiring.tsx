@@ -45,31 +45,32 @@ export function useNotificationsWiring(options: { listChangeAnnouncer: ListChang
       hasAccess,
       dismiss: dismissNotification,
       clearHistory,
-      renderList: (shown) => (
-        <NotificationList
-          notifications={shown.notifications}
-          hasAccess={shown.hasAccess}
-          onDismiss={shown.dismiss}
-          onActivate={shown.activate}
-        />
-      ),
+      renderList: renderNotificationList,
     }),
     [history, hasAccess, dismissNotification, clearHistory],
   );
-  const compactViews = useMemo<NotificationsWiring['compactViews']>(
-    () => ({
-      notificationBadge: (badge) => <NotificationBadge count={badge.count} appName={badge.appName} isNew={badge.isNew} />,
-      notificationCard: (card) => (
-        <NotificationCard
-          notification={card.notification}
-          phase={card.phase}
-          onDismiss={card.onDismiss}
-          onActivate={card.onActivate}
-        />
-      ),
-    }),
-    [],
-  );
-
-  return { notifications, view, list, compactViews };
+  return { notifications, view, list, compactViews: notificationCompactViews };
 }
+
+/** The notifications tab's list, grouped by application. */
+export const renderNotificationList: PillNotificationListProps['renderList'] = (shown) => (
+  <NotificationList
+    notifications={shown.notifications}
+    hasAccess={shown.hasAccess}
+    onDismiss={shown.dismiss}
+    onActivate={shown.activate}
+  />
+);
+
+/** The notifications' views in the collapsed pill: the count badge and the incoming card. */
+export const notificationCompactViews: NotificationsWiring['compactViews'] = {
+  notificationBadge: (badge) => <NotificationBadge count={badge.count} appName={badge.appName} isNew={badge.isNew} />,
+  notificationCard: (card) => (
+    <NotificationCard
+      notification={card.notification}
+      phase={card.phase}
+      onDismiss={card.onDismiss}
+      onActivate={card.onActivate}
+    />
+  ),
+};

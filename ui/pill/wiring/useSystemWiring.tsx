@@ -55,12 +55,14 @@ export function useSystemWiring(options: { announce: (message: string) => void; 
     () => ({ hasBattery: battery.hasBattery, percent: battery.percent, isCharging: battery.isCharging }),
     [battery.hasBattery, battery.percent, battery.isCharging],
   );
-  const compactViews = useMemo<SystemWiring['compactViews']>(
-    () => ({ batteryIndicator: (shown, hovering) => <BatteryIndicator battery={shown} hovering={hovering} t={t} /> }),
-    [t],
-  );
+  const compactViews = useMemo(() => systemCompactViews(t), [t]);
   const { accent } = options;
   const renderMonitor = (lookup: Translate) => <LiveSystemMonitor active accentColor={accent} t={lookup} />;
 
   return { volume, brightness, devices, mixer, battery, batteryView, compactViews, renderMonitor };
+}
+
+/** The battery's view in the collapsed pill, with its percentage while the pointer is over the pill. */
+export function systemCompactViews(t: Translate): SystemWiring['compactViews'] {
+  return { batteryIndicator: (shown, hovering) => <BatteryIndicator battery={shown} hovering={hovering} t={t} /> };
 }

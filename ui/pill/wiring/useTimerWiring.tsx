@@ -42,13 +42,7 @@ export function useTimerWiring(
   const dismiss = useCallback(() => dismissTimerAlert(model, machine), [model, machine]);
 
   const { reducedMotion, language } = options;
-  const compactViews = useMemo<TimerWiring['compactViews']>(
-    () => ({
-      timerDisplay: (shown) => <TimerCompactDisplay timer={shown} reducedMotion={reducedMotion} />,
-      edgeProgress: (edge) => <PillEdgeProgress progress={edge.timer.progress} width={edge.width} height={edge.height} />,
-    }),
-    [reducedMotion],
-  );
+  const compactViews = useMemo(() => timerCompactViews(reducedMotion), [reducedMotion]);
 
   const renderTab = (context: PillTabContext) => (
     <TimerTab
@@ -71,4 +65,12 @@ export function useTimerWiring(
   );
 
   return { handle, view, compactViews, renderTab };
+}
+
+/** The timer's views in the collapsed pill: the remaining time in the centre and the progress along the edge. */
+export function timerCompactViews(reducedMotion: boolean): TimerWiring['compactViews'] {
+  return {
+    timerDisplay: (shown) => <TimerCompactDisplay timer={shown} reducedMotion={reducedMotion} />,
+    edgeProgress: (edge) => <PillEdgeProgress progress={edge.timer.progress} width={edge.width} height={edge.height} />,
+  };
 }
