@@ -80,8 +80,13 @@ grep -q 'Window system: X11 through XWayland (the Wayland compositor offers no l
 if [ -z "$window" ]; then
   fail "no 180x36 TORVEL window on XWayland"; cat "$work/torvel.log" >&2
 else
-  place="$(xdotool getwindowgeometry "$window" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')"
-  read -r x y <<<"$place"
+  # The page places the window once it has loaded: a busy machine takes a while.
+  for _ in $(seq 1 200); do
+    place="$(xdotool getwindowgeometry "$window" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')"
+    read -r x y <<<"$place"
+    [ "$y" = 0 ] && [ $((x + 90)) = 640 ] && break
+    sleep 0.1
+  done
   [ "$y" = 0 ] && [ $((x + 90)) = 640 ] && pass "the pill sits at the top centre of the monitor ($x,$y)" \
     || fail "the pill is at $place"
   state="$(xprop -id "$window" _NET_WM_STATE)"
