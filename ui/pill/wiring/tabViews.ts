@@ -1,4 +1,5 @@
 import type { ComponentProps, ComponentType } from 'react';
+import { BOOT_DOT_MS, BOOT_MORPH_MS, BOOT_SETTLE_MS } from '../useBootSequence';
 import { deferredView, type DeferredView } from '../deferredView';
 
 // The tabs' views are not part of the first paint: the collapsed pill shows none of them. Their code is one
@@ -32,8 +33,8 @@ export function preloadTabViews(): Promise<void> {
   return Promise.all(views.map((view) => view.preload())).then(() => undefined);
 }
 
-/** How long after the first paint the tabs' code is fetched: past the pill's entry motion. */
-export const TAB_PRELOAD_DELAY_MS = 700;
+/** How long after the first paint the tabs' code is fetched: once the pill's entry sequence has played. */
+export const TAB_PRELOAD_DELAY_MS = BOOT_DOT_MS + BOOT_MORPH_MS + BOOT_SETTLE_MS + 100;
 
 /**
  * Fetches the tabs' code once the pill has entered and the page is idle. A failure is left for the first
