@@ -20,11 +20,11 @@ if(TORVEL_BUILD_TESTS)
   add_executable(fuzz_corpus_tests fuzz/corpus_replay_test.cpp fuzz/fuzz_support.cpp ${TORVEL_FUZZ_ENTRIES})
   target_include_directories(fuzz_corpus_tests PRIVATE fuzz)
   target_compile_definitions(fuzz_corpus_tests PRIVATE TORVEL_FUZZ_CORPUS_DIR="${CMAKE_SOURCE_DIR}/fuzz/corpus")
-  target_link_libraries(fuzz_corpus_tests PRIVATE torvel_command_rows GTest::gtest GTest::gtest_main)
+  target_link_libraries(fuzz_corpus_tests PRIVATE torvel_command_rows torvel_test_support GTest::gtest GTest::gtest_main)
   torvel_register_tests(fuzz_corpus_tests)
 
   add_executable(command_sweep_tests tests/sweep/command_sweep_test.cpp tests/sweep/responsiveness_test.cpp)
-  target_link_libraries(command_sweep_tests PRIVATE torvel_command_rows GTest::gtest GTest::gtest_main)
+  target_link_libraries(command_sweep_tests PRIVATE torvel_command_rows torvel_test_support GTest::gtest GTest::gtest_main)
   torvel_register_tests(command_sweep_tests)
 endif()
 

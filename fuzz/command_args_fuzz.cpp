@@ -1,19 +1,19 @@
 // Argument decoding of every command: the first line of the input names a
 // command of the table, the rest is its argument object as JSON. The handler
 // runs against a fresh simulated world and an empty data folder each time.
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "core/bridge.hpp"
 #include "core/json_limits.hpp"
 #include "fuzz_target.hpp"
 #include "platform/platform.hpp"
+#include "platform/process_environment.hpp"
 #include "platform/sim/sim_world.hpp"
 #include "core/unicode_text.hpp"
 
@@ -49,9 +49,17 @@ const std::filesystem::path& data_folder() {
     static const std::filesystem::path* folder = [] {
         // The assistant must use only what a command stores, never a key
         // from the fuzzing machine's environment.
-        ::unsetenv("GROQ_API_KEY");
-        std::string pattern = (std::filesystem::temp_directory_path() / "torvel-fuzz-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) property_failed(kTarget, "cannot make a data folder");
+        environment::remove_variable("GROQ_API_KEY");
+        // A name nobody else holds: create_directory answers false when the
+        // folder was already there.
+        std::random_device entropy;
+        std::filesystem::path pattern;
+        std::error_code failed;
+        for (int attempt = 0;; ++attempt) {
+            pattern = std::filesystem::temp_directory_path() / ("torvel-fuzz-" + std::to_string(entropy()));
+            if (std::filesystem::create_directory(pattern, failed)) break;
+            if (attempt == 100) property_failed(kTarget, "cannot make a data folder");
+        }
         auto* made = new std::filesystem::path(pattern);
         std::atexit([] {
             std::error_code ignored;

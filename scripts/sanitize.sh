@@ -62,7 +62,9 @@ if [ "$phase" = all ] || [ "$phase" = run ]; then
   run_preset asan || status=1
   if [ -x "$root/build-asan/linux_tests" ]; then
     printf '\n----- asan: linux_tests against real services -----\n'
-    "$root/tests/services/run.sh" "$root/build-asan" || status=1
+    # The sanitizer build has the tests only; the application's own stages
+    # run with the main build.
+    TORVEL_SERVICES_PORTS_ONLY=1 "$root/tests/services/run.sh" "$root/build-asan" || status=1
   fi
   run_preset tsan || status=1
 fi

@@ -84,6 +84,12 @@ summary() {
 
 ui() { (cd "$root/ui" && "$@"); }
 
+# The Windows suite: its build ran in the background lane; then its tests under Wine.
+windows_under_wine() {
+  bg_finish windows-build || return 1
+  "$root/tests/windows/run.sh" run
+}
+
 # The sanitizer suite: its builds ran in the background lane; then its tests.
 sanitizers() {
   local built_ok=0
@@ -108,6 +114,9 @@ built=$((1 - failed))
 if [ "$built" -eq 1 ]; then
   bg_start sanitizer-builds "$root/scripts/sanitize.sh" build
 fi
+# The Windows cross build needs nothing of the Linux one; it runs beside the
+# sanitizer builds, on the processor time the other suites leave.
+bg_start windows-build "$root/tests/windows/run.sh" build
 
 # The UI's own checks need no build; everything else runs the built binaries.
 if [ "$built" -eq 1 ]; then
@@ -118,7 +127,7 @@ fi
 step "ui unit tests (vitest)" ui npm test
 step "ui type check" ui npm run typecheck
 step "e2e type check" ui npx tsc --noEmit -p e2e
-build_suites=("dev host under hostile requests" "real services" "real window (Xvfb)" "pill shapes (Xvfb)" "tray and workflows (Xvfb)" "Wayland overlay (headless sway)"
+build_suites=("dev host under hostile requests" "real services" "real window (Xvfb)" "pill shapes (Xvfb)" "tray and workflows (Xvfb)" "Wayland overlay (headless sway)" "GNOME compositor (headless mutter)"
   "desktop session (Xorg)" "window manager (openbox)" "Debian package" "end-to-end (Chromium + dev host)" "sanitizers (ASan+UBSan, TSan)")
 if [ "$built" -eq 1 ]; then
   step "dev host under hostile requests" "$root/tests/devhost/hostile.sh" "$build"
@@ -127,6 +136,7 @@ if [ "$built" -eq 1 ]; then
   step "pill shapes (Xvfb)" "$root/tests/window/pill.sh" "$build"
   step "tray and workflows (Xvfb)" "$root/tests/tray/run.sh" "$build"
   step "Wayland overlay (headless sway)" "$root/tests/wayland/run.sh" "$build"
+  step "GNOME compositor (headless mutter)" "$root/tests/wayland/mutter.sh" "$build"
   step "desktop session (Xorg)" "$root/tests/desktop/run.sh" "$build"
   step "window manager (openbox)" "$root/tests/wm/run.sh" "$build"
   step "Debian package" "$root/tests/packaging/run.sh" "$build"
@@ -135,6 +145,8 @@ if [ "$built" -eq 1 ]; then
 else
   for name in "${build_suites[@]}"; do skip "$name" "build failed"; done
 fi
+
+step "Windows cross build under Wine" windows_under_wine
 
 summary
 exit "$failed"

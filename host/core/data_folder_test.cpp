@@ -1,12 +1,15 @@
 #include "core/data_folder.hpp"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
+
+#include <cstdlib>
 
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "platform/process_environment.hpp"
 
 namespace torvel {
 namespace {
@@ -23,21 +26,21 @@ public:
     ~FolderEnvironment() {
         for (const auto& [name, value] : m_saved) {
             if (value) {
-                ::setenv(name, value->c_str(), 1);
+                environment::set_variable(name, *value);
             } else {
-                ::unsetenv(name);
+                environment::remove_variable(name);
             }
         }
     }
 
 private:
     void set(const char* name, const char* value) {
-        const char* old = ::getenv(name);
+        const char* old = std::getenv(name);
         m_saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
         if (value) {
-            ::setenv(name, value, 1);
+            environment::set_variable(name, value);
         } else {
-            ::unsetenv(name);
+            environment::remove_variable(name);
         }
     }
     std::vector<std::pair<const char*, std::optional<std::string>>> m_saved;
@@ -61,8 +64,9 @@ TEST(DataFolder, the_simulated_platform_never_shares_the_real_folder_unless_appd
     for (const Case& c : cases) {
         SCOPED_TRACE(c.real);
         const FolderEnvironment environment(c.appdata, c.config, c.home);
-        EXPECT_EQ(resolve_data_folder(DataFolderUse::real_platform).string(), c.real);
-        EXPECT_EQ(resolve_data_folder(DataFolderUse::simulated_platform).string(), c.simulated);
+        // Compared as paths: Windows joins with either separator.
+        EXPECT_EQ(resolve_data_folder(DataFolderUse::real_platform), std::filesystem::path(c.real));
+        EXPECT_EQ(resolve_data_folder(DataFolderUse::simulated_platform), std::filesystem::path(c.simulated));
     }
 }
 

@@ -15,8 +15,8 @@ namespace torvel::files {
 // entry): whole-file reads with a size cap and replacements that a crash or
 // a power cut never leaves half-written.
 //
-// Every failure is the system's error number and its text, e.g.
-// {28, "No space left on device"}; callers put it into their own sentence.
+// Every failure is the system's error number (errno, or Win32's) and its text,
+// e.g. {28, "No space left on device"}; callers put it into their own sentence.
 
 [[nodiscard]] PlatformError os_error(int code);
 // The failure as the settings and backup commands show it: "No space left on

@@ -1,23 +1,24 @@
 #include "platform/durable_file.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <sstream>
 
+#include "testing/test_files.hpp"
+
 namespace torvel::files {
 namespace {
+
+using test_support::FileFault;
+using test_support::error_text_of;
 
 class DurableFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_folder = std::filesystem::temp_directory_path() / ("torvel-durable-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(m_folder);
-        std::filesystem::create_directories(m_folder);
+        m_folder = test_support::make_temporary_folder("torvel-durable");
     }
     void TearDown() override { std::filesystem::remove_all(m_folder); }
 
@@ -29,10 +30,6 @@ protected:
         std::stringstream text;
         text << in.rdbuf();
         return text.str();
-    }
-    static unsigned mode_of(const std::filesystem::path& file) {
-        struct stat facts {};
-        return ::stat(file.c_str(), &facts) == 0 ? facts.st_mode & 0777 : 0;
     }
 
     std::filesystem::path m_folder;
@@ -57,9 +54,9 @@ TEST_F(DurableFileTest, reads_whole_files_within_the_cap_and_reports_each_failur
         {"bytes that are not text", [&] { write(file, "ab\xC3"); }, kNoSizeCap, true,
          "stream did not contain valid UTF-8", ReadFailure::Kind::not_utf8},
         {"the same bytes read as bytes", [&] { write(file, "ab\xC3"); }, kNoSizeCap, false, "ab\xC3", std::nullopt},
-        {"missing", [] {}, kNoSizeCap, true, "No such file or directory (os error 2)", ReadFailure::Kind::missing},
+        {"missing", [] {}, kNoSizeCap, true, error_text_of(FileFault::missing), ReadFailure::Kind::missing},
         {"a folder", [&] { std::filesystem::create_directories(file); }, kNoSizeCap, true,
-         "Is a directory (os error 21)", ReadFailure::Kind::failed},
+         error_text_of(FileFault::is_a_directory), ReadFailure::Kind::failed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -102,7 +99,7 @@ TEST_F(DurableFileTest, replacing_leaves_the_whole_new_file_or_the_whole_old_one
     auto blocked = replace_file(target, "third");
     ASSERT_FALSE(blocked.has_value());
     EXPECT_EQ(blocked.error().file, temporary);
-    EXPECT_EQ(os_error_text(blocked.error().error), "Is a directory (os error 21)");
+    EXPECT_EQ(os_error_text(blocked.error().error), error_text_of(FileFault::is_a_directory));
     EXPECT_EQ(read(target), "second, longer");
     std::filesystem::remove_all(temporary);
 
@@ -117,17 +114,20 @@ TEST_F(DurableFileTest, replacing_leaves_the_whole_new_file_or_the_whole_old_one
 
     auto no_folder = replace_file(m_folder / "missing" / "file", "text");
     ASSERT_FALSE(no_folder.has_value());
-    EXPECT_EQ(os_error_text(no_folder.error().error), "No such file or directory (os error 2)");
+    EXPECT_EQ(os_error_text(no_folder.error().error), error_text_of(FileFault::missing_folder));
 }
 
 TEST_F(DurableFileTest, owner_only_files_are_closed_to_others_from_the_first_byte) {
+    if (!test_support::system_keeps_file_access_lists()) {
+        GTEST_SKIP() << "this system keeps no access list on files (Wine maps them to Unix mode bits only)";
+    }
     const auto target = m_folder / "key.bin";
     // A temporary file left behind by an earlier run with open permissions.
     write(m_folder / "key.bin.tmp", "stale");
     std::filesystem::permissions(m_folder / "key.bin.tmp", std::filesystem::perms::all);
     ASSERT_TRUE(replace_file(target, std::string("\0secret", 7), Access::owner_only).has_value());
     EXPECT_EQ(read(target), std::string("\0secret", 7));
-    EXPECT_EQ(mode_of(target), 0600u);
+    EXPECT_TRUE(test_support::only_owner_may_access(target));
 }
 
 TEST_F(DurableFileTest, folders_and_removals) {
@@ -137,7 +137,7 @@ TEST_F(DurableFileTest, folders_and_removals) {
     write(m_folder / "blocker", "");
     auto blocked = create_folder(m_folder / "blocker" / "c");
     ASSERT_FALSE(blocked.has_value());
-    EXPECT_EQ(os_error_text(blocked.error()), "Not a directory (os error 20)");
+    EXPECT_EQ(os_error_text(blocked.error()), error_text_of(FileFault::not_a_directory));
 
     write(nested / "file", "x");
     ASSERT_TRUE(remove_file(nested / "file").has_value());

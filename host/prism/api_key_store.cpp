@@ -10,6 +10,7 @@
 
 #include "core/unicode_text.hpp"
 #include "platform/durable_file.hpp"
+#include "platform/process_environment.hpp"
 #include "platform/key_protection_port.hpp"
 
 namespace torvel::prism {
@@ -64,7 +65,7 @@ void take_api_key_variable() {
     if (taken.taken) return;
     if (const char* value = std::getenv(kApiKeyVariable)) taken.value = std::string(value);
     taken.taken = true;
-    ::unsetenv(kApiKeyVariable);
+    environment::remove_variable(kApiKeyVariable);
 }
 
 void wipe_secret(std::string& text) {

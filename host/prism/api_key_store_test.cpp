@@ -9,13 +9,17 @@
 
 #include "platform/sim/sim_key_protection.hpp"
 #include "platform/sim/sim_world.hpp"
+#include "platform/process_environment.hpp"
 #include "prism/prism_test_support.hpp"
+#include "testing/test_files.hpp"
 
 namespace torvel::prism {
 namespace {
 
 using testing::TemporaryFolder;
 using testing::fixed_environment;
+using test_support::FileFault;
+using test_support::error_of;
 
 std::string file_text(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -54,8 +58,11 @@ TEST_F(ApiKeyStoreTest, saving_stores_only_the_protected_trimmed_key_owner_reada
     EXPECT_EQ(key_file.filename(), "prism_api_key.dpapi");
     const std::string content = file_text(key_file);
     EXPECT_EQ(content.find("gsk_secret-key"), std::string::npos) << "the key's bytes must never reach the file";
-    EXPECT_EQ(std::filesystem::status(key_file).permissions() & std::filesystem::perms::all,
-              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    // Where the system keeps no access lists (Wine), the durable file tests
+    // report that as skipped.
+    if (test_support::system_keeps_file_access_lists()) {
+        EXPECT_TRUE(test_support::only_owner_may_access(key_file));
+    }
     EXPECT_FALSE(std::filesystem::exists(key_file.string() + ".tmp"));
 
     auto stored = store().read_stored();
@@ -136,13 +143,13 @@ TEST_F(ApiKeyStoreTest, each_failing_step_reports_its_own_text) {
          "Windows returned an empty encrypted API key"},
         {"data folder cannot be created",
          [](ApiKeyStoreTest& t) { write_text(t.data_folder, "a file where the folder belongs"); }, save,
-         "Could not create TORVEL data folder: Not a directory (0x00000014)"},
+         "Could not create TORVEL data folder: " + error_of(FileFault::not_a_directory).describe()},
         {"file cannot be written",
          [](ApiKeyStoreTest& t) { std::filesystem::create_directories(t.key_file / "occupied"); }, save,
-         "Could not save the Prism API key: Is a directory (0x00000015)"},
+         "Could not save the Prism API key: " + error_of(FileFault::is_a_directory).describe()},
         {"file cannot be read",
          [](ApiKeyStoreTest& t) { std::filesystem::create_directories(t.key_file); }, has,
-         "Could not read the Prism API key: Is a directory (0x00000015)"},
+         "Could not read the Prism API key: " + error_of(FileFault::is_a_directory).describe()},
         {"decryption fails",
          [](ApiKeyStoreTest& t) {
              t.store_protected("gsk_key");
@@ -198,7 +205,7 @@ TEST_F(ApiKeyStoreTest, a_linux_host_does_not_blame_windows_for_an_empty_key) {
 
 TEST_F(ApiKeyStoreTest, removal_failure_and_pathless_file_are_reported) {
     std::filesystem::create_directories(key_file / "occupied");
-    EXPECT_EQ(store().save("  "), std::unexpected(std::string("Could not remove the Prism API key: Directory not empty (0x00000027)")));
+    EXPECT_EQ(store().save("  "), std::unexpected("Could not remove the Prism API key: " + error_of(FileFault::not_empty).describe()));
 
     ApiKeyStore pathless(world->key_protection.get(), std::filesystem::path(kApiKeyFileName), fixed_environment({}));
     EXPECT_EQ(pathless.save("gsk_key"), std::unexpected(std::string("Invalid Prism API key path")));
@@ -218,18 +225,20 @@ TEST_F(ApiKeyStoreTest, a_failed_save_leaves_the_earlier_key_in_place) {
         std::fprintf(stderr, "%s\n", what);
         std::exit(code);
     };
-    ::setenv(kApiKeyVariable, " gsk_from_environment ", 1);
+    environment::set_variable(kApiKeyVariable, " gsk_from_environment ");
     take_api_key_variable();
     if (std::getenv(kApiKeyVariable) != nullptr) fail(1, "the variable is still in the environment");
     if (read_process_environment(kApiKeyVariable) != " gsk_from_environment ") fail(2, "the variable's value is lost");
 
     // What a process started now (a browser, an app, WebKit's helpers) inherits.
-    std::FILE* child = ::popen(R"(printf %s "${GROQ_API_KEY-unset}")", "r");
-    if (child == nullptr) fail(3, "cannot start a child process");
-    char seen[64] = {};
-    const std::size_t length = std::fread(seen, 1, sizeof seen - 1, child);
-    ::pclose(child);
-    if (std::string_view(seen, length) != "unset") fail(4, "a child process inherited the key");
+    const auto inherited = test_support::child_process_sees_variable(kApiKeyVariable);
+    if (!inherited) fail(3, "cannot start a child process");
+    if (*inherited) fail(4, "a child process inherited the key");
+    // The same question about a variable that is there must answer yes.
+    environment::set_variable("TORVEL_INHERITED_PROBE", "1");
+    if (test_support::child_process_sees_variable("TORVEL_INHERITED_PROBE") != true) {
+        fail(7, "a child process does not see a variable it inherits");
+    }
 
     // The variable keeps its meaning for the assistant.
     const ApiKeyStore store(nullptr, "/nonexistent/TORVEL/prism_api_key.dpapi");

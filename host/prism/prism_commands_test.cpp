@@ -6,6 +6,7 @@
 
 #include "platform/sim/sim_http.hpp"
 #include "platform/sim/sim_world.hpp"
+#include "platform/process_environment.hpp"
 #include "prism/prism_test_support.hpp"
 
 namespace torvel {
@@ -22,13 +23,13 @@ class PrismCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (const char* value = std::getenv("GROQ_API_KEY")) m_saved_variable = value;
-        ::unsetenv("GROQ_API_KEY");
+        environment::remove_variable("GROQ_API_KEY");
     }
     void TearDown() override {
         if (m_saved_variable) {
-            ::setenv("GROQ_API_KEY", m_saved_variable->c_str(), 1);
+            environment::set_variable("GROQ_API_KEY", *m_saved_variable);
         } else {
-            ::unsetenv("GROQ_API_KEY");
+            environment::remove_variable("GROQ_API_KEY");
         }
     }
 
@@ -63,7 +64,7 @@ TEST_F(PrismCommandsTest, a_saved_key_is_reported_and_used_for_the_next_chat) {
     EXPECT_EQ(world->http->requests().back().headers[0].value, "Bearer gsk_saved");
 
     EXPECT_EQ(call(save_prism_api_key, "save_prism_api_key", {{"apiKey", " "}}), Json(false));
-    ::setenv("GROQ_API_KEY", " gsk_from_environment ", 1);
+    environment::set_variable("GROQ_API_KEY", " gsk_from_environment ");
     world->http->queue_chat_content("plain");
     EXPECT_EQ(call(prism_chat, "prism_chat", chat_args("hi")), Json({{"reply", "plain"}}));
     EXPECT_EQ(world->http->requests().back().headers[0].value, "Bearer gsk_from_environment");

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "prism/api_key_store.hpp"
+#include "testing/test_files.hpp"
 
 namespace torvel::prism::testing {
 
@@ -18,8 +19,7 @@ namespace torvel::prism::testing {
 class TemporaryFolder {
 public:
     TemporaryFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "torvel-prism-XXXXXX").string();
-        m_path = ::mkdtemp(pattern.data());
+        m_path = test_support::make_temporary_folder("torvel-prism");
     }
     ~TemporaryFolder() {
         std::error_code ignored;

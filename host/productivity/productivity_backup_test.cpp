@@ -3,13 +3,13 @@
 #include <fstream>
 #include <sstream>
 
-#include <unistd.h>
 
 #include "core/command.hpp"
 #include "core/json_limits.hpp"
 #include "platform/platform.hpp"
 #include "productivity/productivity_backup.hpp"
 #include "productivity/productivity_commands.hpp"
+#include "testing/test_files.hpp"
 
 namespace torvel {
 namespace {
@@ -49,7 +49,7 @@ class BackupCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_folder = std::filesystem::temp_directory_path() /
-                   ("torvel-backup-test-" + std::to_string(::getpid()) + "-" +
+                   ("torvel-backup-test-" + std::to_string(test_support::test_run_id()) + "-" +
                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(m_folder);
         m_data_folder = m_folder / "TORVEL";
@@ -202,9 +202,10 @@ TEST_F(BackupCommandsTest, export_replaces_the_previous_backup_and_import_round_
     ASSERT_TRUE(export_snapshot(envelope_json(1, Json{{"tasks", Json::array({"first"})}})).has_value());
     ASSERT_TRUE(export_snapshot(envelope_json(1, Json{{"tasks", Json::array({"second"})}})).has_value());
     EXPECT_FALSE(std::filesystem::exists(backup().string() + ".tmp"));
-    // Readable by the user only.
-    EXPECT_EQ(std::filesystem::status(backup()).permissions() & std::filesystem::perms::all,
-              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    // Readable by the user only (where the system keeps file access at all).
+    if (test_support::system_keeps_file_access_lists()) {
+        EXPECT_TRUE(test_support::only_owner_may_access(backup()));
+    }
 
     auto applied = import_file(true);
     ASSERT_TRUE(applied.has_value()) << applied.error();
@@ -343,7 +344,7 @@ TEST_F(BackupCommandsTest, export_fails_with_the_system_text_when_the_folder_can
     m_data_folder = m_folder / "blocker" / "TORVEL";
     auto result = export_snapshot(envelope_json(1, empty_state()));
     ASSERT_FALSE(result.has_value());
-    EXPECT_EQ(result.error(), "Not a directory (os error 20)");
+    EXPECT_EQ(result.error(), test_support::error_text_of(test_support::FileFault::not_a_directory));
 }
 
 }  // namespace

@@ -3,10 +3,9 @@
 #include <fstream>
 #include <sstream>
 
-#include <unistd.h>
-
 #include "platform/platform.hpp"
 #include "settings/settings_commands.hpp"
+#include "testing/test_files.hpp"
 
 namespace torvel {
 namespace {
@@ -20,7 +19,7 @@ class SettingsCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_root = std::filesystem::temp_directory_path() /
-                 ("torvel-settings-commands-" + std::to_string(::getpid()) + "-" +
+                 ("torvel-settings-commands-" + std::to_string(test_support::test_run_id()) + "-" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(m_root);
         m_folder = m_root / "TORVEL";

@@ -1,18 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <random>
 #include <sstream>
+#include <thread>
 #include <vector>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "core/json_limits.hpp"
 #include "settings/settings_store.hpp"
 #include "settings/settings_text_reader.hpp"
+#include "testing/crashable_child.hpp"
+#include "testing/test_files.hpp"
 
 namespace torvel {
 namespace {
@@ -34,7 +34,7 @@ class SettingsStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_root = std::filesystem::temp_directory_path() /
-                 ("torvel-settings-test-" + std::to_string(::getpid()) + "-" +
+                 ("torvel-settings-test-" + std::to_string(test_support::test_run_id()) + "-" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(m_root);
         m_folder = m_root / "TORVEL";
@@ -152,7 +152,7 @@ TEST_F(SettingsStoreTest, unreadable_file_fails_with_the_system_text) {
     std::filesystem::create_directories(file());
     auto directory = load();
     ASSERT_FALSE(directory.has_value());
-    EXPECT_EQ(directory.error(), "Is a directory (os error 21)");
+    EXPECT_EQ(directory.error(), test_support::error_text_of(test_support::FileFault::is_a_directory));
 
     // A file far larger than any settings is refused without being read or
     // set aside as damaged.
@@ -170,9 +170,10 @@ TEST_F(SettingsStoreTest, saves_the_exact_file_format) {
     AppSettings settings;
     settings.clock.show_date = false;
     ASSERT_TRUE(save_settings_file(m_folder, settings).has_value());
-    // Readable by the user only.
-    EXPECT_EQ(std::filesystem::status(file()).permissions() & std::filesystem::perms::all,
-              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    // Readable by the user only (where the system keeps file access at all).
+    if (test_support::system_keeps_file_access_lists()) {
+        EXPECT_TRUE(test_support::only_owner_may_access(file()));
+    }
     EXPECT_EQ(read_text(file()), R"({
   "appearance": {
     "mode": "island",
@@ -266,7 +267,7 @@ TEST_F(SettingsStoreTest, failed_rename_removes_the_temporary_file_and_keeps_the
     write_text(file() / "kept", "old");
     auto saved = save_settings_file(m_folder, AppSettings{});
     ASSERT_FALSE(saved.has_value());
-    EXPECT_EQ(saved.error(), "Is a directory (os error 21)");
+    EXPECT_EQ(saved.error(), test_support::error_text_of(test_support::FileFault::is_a_directory));
     EXPECT_FALSE(std::filesystem::exists(temporary()));
     EXPECT_EQ(read_text(file() / "kept"), "old");
 }
@@ -275,7 +276,7 @@ TEST_F(SettingsStoreTest, folder_that_cannot_be_created_fails_without_writing) {
     write_text(m_root / "blocker", "a file where a folder should be");
     auto saved = save_settings_file(m_root / "blocker" / "TORVEL", AppSettings{});
     ASSERT_FALSE(saved.has_value());
-    EXPECT_EQ(saved.error(), "Not a directory (os error 20)");
+    EXPECT_EQ(saved.error(), test_support::error_text_of(test_support::FileFault::not_a_directory));
 }
 
 TEST_F(SettingsStoreTest, saves_killed_at_random_moments_never_leave_an_unreadable_file) {
@@ -283,21 +284,16 @@ TEST_F(SettingsStoreTest, saves_killed_at_random_moments_never_leave_an_unreadab
     AppSettings first;
     ASSERT_TRUE(save_settings_file(m_folder, first).has_value());
     for (int round = 0; round < 25; ++round) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+        auto child = test_support::CrashableChild::start([this] {
             AppSettings settings;
             for (std::uint32_t i = 0;; ++i) {
                 settings.timer.last_custom_minutes = i;
                 settings.appearance.logo_data_url.assign(i % 5000, 'A');
                 (void)save_settings_file(m_folder, settings);
             }
-        }
-        ::usleep(std::uniform_int_distribution<useconds_t>(500, 20000)(random));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status));
+        });
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(500, 20000)(random)));
+        ASSERT_TRUE(child.kill());
 
         auto text = read_settings_text(read_text(file()));
         ASSERT_TRUE(text.has_value()) << "round " << round << ": " << text.error();

@@ -104,6 +104,8 @@ else
     stop_pid_and_wait "$dunst_pid"
     if ! start_dunst; then
       dunst_fail "dunst did not start again"
+    elif [ -n "${TORVEL_SERVICES_PORTS_ONLY:-}" ]; then
+      echo "[services] dunst: the application stage runs with the main build only"
     elif [ ! -x "$build/torvel" ]; then
       dunst_fail "$build/torvel was not built"
     else

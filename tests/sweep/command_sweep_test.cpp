@@ -4,7 +4,6 @@
 // invalid-argument text and leave the simulated world, the data folder and
 // the page's events exactly as they were.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
@@ -16,6 +15,7 @@
 
 #include "core/bridge.hpp"
 #include "platform/platform.hpp"
+#include "platform/process_environment.hpp"
 #include "platform/sim/sim_audio.hpp"
 #include "platform/sim/sim_autostart.hpp"
 #include "platform/sim/sim_brightness.hpp"
@@ -26,6 +26,7 @@
 #include "platform/sim/sim_notifications.hpp"
 #include "platform/sim/sim_window.hpp"
 #include "platform/sim/sim_world.hpp"
+#include "testing/test_files.hpp"
 
 namespace torvel {
 namespace {
@@ -218,10 +219,8 @@ protected:
     void SetUp() override {
         // The assistant may use only what a command stored, never a key from
         // the environment the tests run in.
-        ::unsetenv("GROQ_API_KEY");
-        std::string pattern = (std::filesystem::temp_directory_path() / "torvel-sweep-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
+        environment::remove_variable("GROQ_API_KEY");
+        m_folder = test_support::make_temporary_folder("torvel-sweep");
         reset_world();
         m_bridge.emplace(command_table(), CommandContext{m_platform, m_events, m_folder}, m_runtime);
     }

@@ -3,7 +3,6 @@
 // keyring, the chat service) never holds the main thread, and slow worker
 // commands never hold up quick ones.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
@@ -13,8 +12,10 @@
 
 #include "core/bridge.hpp"
 #include "platform/platform.hpp"
+#include "platform/process_environment.hpp"
 #include "platform/sim/sim_main_loop.hpp"
 #include "platform/sim/sim_world.hpp"
+#include "testing/test_files.hpp"
 
 namespace torvel {
 namespace {
@@ -29,10 +30,8 @@ public:
 class Responsiveness : public ::testing::Test {
 protected:
     void SetUp() override {
-        ::unsetenv("GROQ_API_KEY");
-        std::string pattern = (std::filesystem::temp_directory_path() / "torvel-responsive-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
+        environment::remove_variable("GROQ_API_KEY");
+        m_folder = test_support::make_temporary_folder("torvel-responsive");
         world = sim::make_sim_world();
         platform = sim::make_sim_platform(world);
         bridge.emplace(command_table(), CommandContext{platform, events, m_folder / "TORVEL"}, runtime);

@@ -16,4 +16,12 @@ if [ -z "${WINEPREFIX:-}" ]; then
   exit 2
 fi
 export WINEDEBUG="${WINEDEBUG:--all}"
-exec "$loader" "$@"
+# Wine starts its own services and the desktop window from the first program
+# that needs them, and they keep that program's output open: through a pipe
+# (CTest's) the reader would wait for them to end. They get a file instead.
+output="$(mktemp /tmp/torvel-wine-output.XXXXXX)"
+status=0
+"$loader" "$@" >"$output" 2>&1 </dev/null || status=$?
+cat "$output"
+rm -f "$output"
+exit "$status"

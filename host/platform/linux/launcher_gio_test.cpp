@@ -29,6 +29,9 @@ bool display_available() {
 TEST(LaunchContext, a_started_application_gets_startup_notification_stamped_with_the_users_last_input) {
     if (!display_available()) GTEST_SKIP() << "needs the private X display of tests/services/run.sh";
     gdk_set_allowed_backends("x11");
+    // The accessibility bridge keeps allocations GTK never frees; the leak
+    // checker of the sanitizer run would count them against this test.
+    g_setenv("NO_AT_BRIDGE", "1", TRUE);
     ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
 
     // The user's last click on TORVEL's window, as GDK records it from input events.

@@ -21,6 +21,16 @@ protected:
 TEST_F(Dxva2BrightnessTest, the_commands_read_and_set_the_first_physical_monitor_or_say_it_does_not_answer) {
     EXPECT_TRUE(m_port->library_displays().empty());
     auto count = m_port->physical_monitor_count();
+    if (windows_testing::running_under_wine()) {
+        // Wine's dxva2 has no physical monitors: the count is the failing step.
+        ASSERT_FALSE(count);
+        EXPECT_EQ(count.error().code, static_cast<std::uint32_t>(HRESULT_FROM_WIN32(ERROR_CALL_NOT_IMPLEMENTED)));
+        const system::BrightnessState state = system::get_system_brightness(m_port.get());
+        EXPECT_FALSE(state.is_supported);
+        EXPECT_EQ(system::set_system_brightness(m_port.get(), 40),
+                  std::unexpected("Failed to get monitor count: " + count.error().describe()));
+        return;
+    }
     ASSERT_TRUE(count) << count.error().describe();
     ASSERT_GE(*count, 1u);
     auto monitors = m_port->physical_monitors(*count);

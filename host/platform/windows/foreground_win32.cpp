@@ -14,8 +14,6 @@ namespace {
 // Room for the image path, in UTF-16 units (the classic path limit).
 constexpr DWORD kImagePathCapacity = 260;
 
-HWND as_window(std::uint64_t handle) { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(handle)); }
-
 class ProcessHandle {
 public:
     explicit ProcessHandle(HANDLE handle) : m_handle(handle) {}
@@ -32,25 +30,24 @@ private:
 
 class Win32Foreground : public ForegroundPort {
 public:
-    std::optional<std::uint64_t> foreground_window() override {
+    // The window's title and its owning process, read together; a window
+    // without a title answers an empty one.
+    std::optional<FocusedWindow> foreground_window() override {
         HWND window = GetForegroundWindow();
         if (window == nullptr) return std::nullopt;
-        return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(window));
-    }
-
-    std::string window_title(std::uint64_t window) override {
-        const int length = GetWindowTextLengthW(as_window(window));
-        if (length <= 0) return {};
-        std::vector<wchar_t> buffer(static_cast<std::size_t>(length) + 1);
-        const int copied = GetWindowTextW(as_window(window), buffer.data(), static_cast<int>(buffer.size()));
-        if (copied < 1) return {};
-        return utf8_from_wide(std::wstring_view(buffer.data(), static_cast<std::size_t>(copied)));
-    }
-
-    std::uint32_t window_process_id(std::uint64_t window) override {
+        FocusedWindow focused;
+        const int length = GetWindowTextLengthW(window);
+        if (length > 0) {
+            std::vector<wchar_t> buffer(static_cast<std::size_t>(length) + 1);
+            const int copied = GetWindowTextW(window, buffer.data(), static_cast<int>(buffer.size()));
+            if (copied > 0) {
+                focused.title = utf8_from_wide(std::wstring_view(buffer.data(), static_cast<std::size_t>(copied)));
+            }
+        }
         DWORD process = 0;
-        GetWindowThreadProcessId(as_window(window), &process);
-        return static_cast<std::uint32_t>(process);
+        GetWindowThreadProcessId(window, &process);
+        focused.process_id = static_cast<std::uint32_t>(process);
+        return focused;
     }
 
     PlatformResult<std::string> process_image_path(std::uint32_t process_id) override {

@@ -32,9 +32,9 @@ TEST_F(Win32ForegroundTest, names_the_focused_window_and_the_executable_behind_i
 
     const auto foreground = m_port->foreground_window();
     ASSERT_TRUE(foreground.has_value());
-    EXPECT_EQ(*foreground, reinterpret_cast<std::uintptr_t>(window.handle()));
-    EXPECT_EQ(m_port->window_title(*foreground), utf8_from_wide(title));
-    EXPECT_EQ(m_port->window_process_id(*foreground), GetCurrentProcessId());
+    EXPECT_EQ(foreground->title, utf8_from_wide(title));
+    EXPECT_EQ(foreground->process_id, GetCurrentProcessId());
+    EXPECT_EQ(foreground->application_id, "");
 
     const system::ForegroundApp app = system::get_foreground_app(m_port.get());
     EXPECT_TRUE(app.available);

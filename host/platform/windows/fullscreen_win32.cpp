@@ -36,9 +36,10 @@ bool is_shell_window(HWND window) {
 
 WindowCaption caption_from_style(std::uint64_t style) {
     if (style == 0) return WindowCaption::unknown;
-    const bool caption_bits_clear = (style & WS_CAPTION) == 0;
+    // WS_CAPTION is two bits (border and dialog frame); a title bar needs both.
+    const bool caption_bits_missing = (style & WS_CAPTION) != WS_CAPTION;
     const bool popup = (style & WS_POPUP) != 0;
-    return caption_bits_clear || popup ? WindowCaption::hidden : WindowCaption::shown;
+    return caption_bits_missing || popup ? WindowCaption::hidden : WindowCaption::shown;
 }
 
 PlatformResult<std::optional<ForegroundWindow>> read_foreground_window() {

@@ -106,6 +106,11 @@ PlatformResult<void> limit_next_step(HINTERNET request, Clock::time_point deadli
     if (left <= 0) return std::unexpected(http_error(ERROR_WINHTTP_TIMEOUT));
     const int ms = static_cast<int>(std::min<long long>(left, INT_MAX));
     if (!WinHttpSetTimeouts(request, ms, ms, ms, ms)) return std::unexpected(last_http_error());
+    // Waiting for the answer's headers has a limit of its own (90 s unless set).
+    DWORD response_ms = static_cast<DWORD>(ms);
+    if (!WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &response_ms, sizeof response_ms)) {
+        return std::unexpected(last_http_error());
+    }
     return {};
 }
 

@@ -1,12 +1,15 @@
 #include "platform/windows/http_winhttp.hpp"
 
 #include <gtest/gtest.h>
+#include <windows.h>
+#include <winhttp.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <future>
 
 #include "../../../tests/fakes/fake_chat_server.hpp"
+#include "platform/windows/windows_test_support.hpp"
 #include "prism/chat_endpoint.hpp"
 #include "prism/chat_service.hpp"
 
@@ -20,6 +23,7 @@ using testing::FakeRequest;
 constexpr std::uint32_t kTimedOut = 0x80072EE2;       // ERROR_WINHTTP_TIMEOUT
 constexpr std::uint32_t kCannotConnect = 0x80072EFD;  // ERROR_WINHTTP_CANNOT_CONNECT
 constexpr std::uint32_t kSecureFailure = 0x80072F8F;  // ERROR_WINHTTP_SECURE_FAILURE
+constexpr std::uint32_t kSecureChannelError = 0x80072F7D;  // ERROR_WINHTTP_SECURE_CHANNEL_ERROR
 
 std::string chat_completion(const std::string& content) {
     return Json{{"choices", {{{"message", {{"role", "assistant"}, {"content", content}}}}}}}.dump();
@@ -133,6 +137,31 @@ TEST_F(WinHttpTest, a_refused_connection_is_a_call_failure) {
     EXPECT_TRUE(result.error().ends_with(code)) << result.error();
 }
 
+// The status a GET to `url` (https://127.0.0.1:PORT/) answers with every
+// certificate check switched off, or 0 when no TLS connection was made.
+int answer_without_certificate_checks(const std::string& url) {
+    const int port = std::atoi(url.c_str() + url.rfind(':') + 1);
+    HINTERNET session = WinHttpOpen(L"probe", WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
+    HINTERNET connection = session ? WinHttpConnect(session, L"127.0.0.1", static_cast<INTERNET_PORT>(port), 0) : nullptr;
+    HINTERNET request = connection ? WinHttpOpenRequest(connection, L"GET", L"/", nullptr, WINHTTP_NO_REFERER,
+                                                        WINHTTP_DEFAULT_ACCEPT_TYPES, WINHTTP_FLAG_SECURE)
+                                   : nullptr;
+    DWORD status = 0;
+    DWORD ignore = SECURITY_FLAG_IGNORE_UNKNOWN_CA | SECURITY_FLAG_IGNORE_CERT_CN_INVALID |
+                   SECURITY_FLAG_IGNORE_CERT_DATE_INVALID | SECURITY_FLAG_IGNORE_CERT_WRONG_USAGE;
+    DWORD size = sizeof status;
+    if (request != nullptr && WinHttpSetOption(request, WINHTTP_OPTION_SECURITY_FLAGS, &ignore, sizeof ignore) &&
+        WinHttpSendRequest(request, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) &&
+        WinHttpReceiveResponse(request, nullptr)) {
+        WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER, WINHTTP_HEADER_NAME_BY_INDEX,
+                            &status, &size, WINHTTP_NO_HEADER_INDEX);
+    }
+    for (HINTERNET handle : {request, connection, session}) {
+        if (handle != nullptr) WinHttpCloseHandle(handle);
+    }
+    return static_cast<int>(status);
+}
+
 // tests/windows/run.sh serves HTTPS on loopback with a certificate nobody
 // signed; the client must refuse to talk to it.
 TEST_F(WinHttpTest, refuses_a_server_whose_certificate_is_not_trusted) {
@@ -140,7 +169,11 @@ TEST_F(WinHttpTest, refuses_a_server_whose_certificate_is_not_trusted) {
     if (untrusted == nullptr) GTEST_SKIP() << "needs the HTTPS server of tests/windows/run.sh";
     auto response = post(untrusted, std::chrono::milliseconds(5000));
     ASSERT_FALSE(response) << "answered " << response->status;
-    EXPECT_EQ(response.error().code, kSecureFailure) << response.error().describe();
+    // Windows names the untrusted certificate; Wine reports the handshake as failed.
+    const std::uint32_t refused = windows_testing::running_under_wine() ? kSecureChannelError : kSecureFailure;
+    EXPECT_EQ(response.error().code, refused) << response.error().describe();
+    EXPECT_EQ(answer_without_certificate_checks(untrusted), 200)
+        << "the server must be reachable over TLS, so that the refusal is the certificate's";
 }
 
 }  // namespace

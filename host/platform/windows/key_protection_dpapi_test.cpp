@@ -26,8 +26,10 @@ TEST(DpapiKeyProtection, round_trips_for_the_current_user_and_refuses_a_damaged_
     EXPECT_EQ(std::string(blob->begin(), blob->end()).find("test-key"), std::string::npos) << "stored in the clear";
     EXPECT_EQ(port->unprotect(*blob), key);
 
+    // The blob ends with the signature over the encrypted key. (Wine, unlike
+    // Windows, ignores damage to the header fields before the key.)
     std::vector<std::uint8_t> damaged = *blob;
-    damaged[damaged.size() / 2] ^= 0x5A;
+    damaged.back() ^= 0x5A;
     auto broken = port->unprotect(damaged);
     ASSERT_FALSE(broken);
     EXPECT_NE(broken.error().code, 0u);
