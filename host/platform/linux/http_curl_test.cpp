@@ -164,7 +164,9 @@ TEST(CurlDownloadTest, reads_a_binary_body_across_redirects_and_fails_past_the_c
         SCOPED_TRACE(path);
         auto body = finish(http->start_get(HttpGetRequest{server.base_url() + path, std::chrono::seconds(2), 64, 3}));
         ASSERT_EQ(body.has_value(), succeeds);
-        if (succeeds) EXPECT_EQ(*body, expected);
+        if (succeeds) {
+            EXPECT_EQ(*body, expected);
+        }
     }
 }
 
