@@ -403,7 +403,7 @@ def finish_frame_count(session: Session, counter: subprocess.Popen) -> dict:
 
 
 def measure_idle(session: Session, subjects: Subjects, seconds: float, settle: float, frame_seconds: float,
-                 peer: bool = True) -> dict:
+                 peer: bool = True, variants: dict[str, Path] | None = None) -> dict:
     """Each subject alone: started, given time to settle, then measured for `seconds`; TORVEL's repaints are
     counted for `frame_seconds` (at least as long), the others' over the CPU span."""
     results = {}
@@ -415,13 +415,16 @@ def measure_idle(session: Session, subjects: Subjects, seconds: float, settle: f
     }
     if peer:
         starters["conky"] = lambda: start_conky(session, subjects, "idle-conky")
+    for name, binary in (variants or {}).items():
+        starters[name] = lambda name=name, binary=binary: start_torvel(session, subjects, f"idle-{name}",
+                                                                       session.work / f"idle-{name}", binary=binary)
     for name, starter in starters.items():
         process = starter()
         time.sleep(settle)
         if process.poll() is not None:
             raise RuntimeError(f"{name} ended during start-up (exit {process.returncode}); "
                                f"see {session.work}/idle-{name}.log")
-        span = max(seconds, frame_seconds) if name == "torvel" else seconds
+        span = max(seconds, frame_seconds) if name == "torvel" or name in (variants or {}) else seconds
         # conky does not name its process on its window; its window class does.
         counter = start_frame_count(session, subjects, "conky" if name == "conky" else str(process.pid), span)
         meter = CpuMeter(process.pid, session.display_pids)
@@ -452,14 +455,16 @@ def _start_watcher(session: Session, subjects: Subjects, frame: Path) -> subproc
     return watcher
 
 
-def startup_once(session: Session, subjects: Subjects, name: str, round_index: int) -> tuple[float, float]:
+def startup_once(session: Session, subjects: Subjects, name: str, round_index: int,
+                 binary: Path | None = None) -> tuple[float, float]:
     frame = session.work / f"startup-{name}-{round_index}.ppm"
     # The watcher runs for both, so both start under the same extra load.
     watcher = _start_watcher(session, subjects, frame)
     load = load_average()
     started = time.time_ns()
-    if name == "torvel":
-        process = start_torvel(session, subjects, f"startup-torvel-{round_index}", session.work / "startup-torvel")
+    if name != "floor":
+        process = start_torvel(session, subjects, f"startup-{name}-{round_index}", session.work / f"startup-{name}",
+                               binary=binary)
         line = watcher.stdout.readline().split()
         if not line or line[0] != "painted":
             raise RuntimeError(f"TORVEL drew no pill within 60 s (watcher: {' '.join(line)})")
@@ -476,13 +481,15 @@ def startup_once(session: Session, subjects: Subjects, name: str, round_index: i
     return elapsed, load
 
 
-def measure_startup(session: Session, subjects: Subjects, rounds: int) -> dict:
-    """Alternating rounds after one unmeasured warm-up of each (a warm disk cache, as at a usual log-in)."""
-    times = {"torvel": [], "floor": []}
+def measure_startup(session: Session, subjects: Subjects, rounds: int, variants: dict[str, Path] | None = None) -> dict:
+    """Alternating rounds after one unmeasured warm-up of each (a warm disk cache, as at a usual log-in); every
+    other TORVEL build named in `variants` takes its turn in each round."""
+    variants = variants or {}
+    times = {"torvel": [], "floor": []} | {name: [] for name in variants}
     loads = []
     for round_index in range(rounds + 1):
-        for name in ("floor", "torvel"):
-            elapsed, load = startup_once(session, subjects, name, round_index)
+        for name in ("floor", "torvel", *variants):
+            elapsed, load = startup_once(session, subjects, name, round_index, variants.get(name))
             if round_index > 0:
                 times[name].append(elapsed)
                 loads.append(load)
@@ -794,6 +801,11 @@ def render(results: dict) -> str:
                      f"{mb(k['pss_kb']):.1f}" if k else "-",
                      f"{mb(c['pss_kb']):.1f}" if c else "-", f"{pss_ratio:.2f}x", "<= 1.1x floor",
                      verdict(pss_ratio <= TARGETS["pss_ratio"]), ""))
+        for name, v in idle.items():
+            if name in ("torvel", "floor", "tick", "conky"):
+                continue
+            rows.append((f"  {name}: idle CPU %; PSS MB", f"{v['cpu_percent']:.2f}; {mb(v['pss_kb']):.1f}", "", "", "",
+                         f"{v['pss_kb'] / f['pss_kb']:.2f}x", "", "", f"{v['load']:.1f}"))
     if "media" in results:
         m = results["media"]
         points = m["playing_cpu_percent"] - m["idle_cpu_percent"]
@@ -825,19 +837,24 @@ def render(results: dict) -> str:
         s = results["startup"]
         ratio = s["torvel"]["median_ms"] / s["floor"]["median_ms"]
         rows.append((f"Start-up, ms (median of {len(s['torvel']['runs_ms'])})", f"{s['torvel']['median_ms']:.0f}",
-                     f"{s['floor']['median_ms']:.0f}", "", f"{ratio:.2f}x", "<= 1.3x floor",
+                     f"{s['floor']['median_ms']:.0f}", "", "", f"{ratio:.2f}x", "<= 1.3x floor",
                      verdict(ratio <= TARGETS["startup_ratio"]), f"{s['load']:.1f}"))
+        for name in s:
+            if name in ("torvel", "floor", "load"):
+                continue
+            ratio = s[name]["median_ms"] / s["floor"]["median_ms"]
+            rows.append((f"  {name}, ms (median)", f"{s[name]['median_ms']:.0f}", "", "", "", f"{ratio:.2f}x", "", "", ""))
     if "bridge" in results:
         b = results["bridge"]
         main, worker = b["main"], b["worker"]
-        rows.append(("Bridge round trip, main thread, median ms", f"{main['medianMs']:.3f}", "", "", "", "<= 1",
+        rows.append(("Bridge round trip, main thread, median ms", f"{main['medianMs']:.3f}", "", "", "", "", "<= 1",
                      verdict(main["medianMs"] <= TARGETS["bridge_median_ms"]), f"{b['load']:.1f}"))
-        rows.append(("Bridge round trip, main thread, p99 ms", f"{main['p99Ms']:.3f}", "", "", "", "", "", ""))
-        rows.append(("  mean of back-to-back calls, ms", f"{main['wallMeanMs']:.3f}", "", "", "", "", "", ""))
+        rows.append(("Bridge round trip, main thread, p99 ms", f"{main['p99Ms']:.3f}", "", "", "", "", "", "", ""))
+        rows.append(("  mean of back-to-back calls, ms", f"{main['wallMeanMs']:.3f}", "", "", "", "", "", "", ""))
         rows.append((f"{worker['batch']} concurrent worker commands, ms (median of {worker['rounds']})",
-                     f"{worker['total']['medianMs']:.0f}", "", "", "", "", "", ""))
+                     f"{worker['total']['medianMs']:.0f}", "", "", "", "", "", "", ""))
         rows.append(("  each of them, median / p99 ms",
-                     f"{worker['each']['medianMs']:.1f} / {worker['each']['p99Ms']:.1f}", "", "", "", "",
+                     f"{worker['each']['medianMs']:.1f} / {worker['each']['p99Ms']:.1f}", "", "", "", "", "",
                      "" if worker["failures"] == 0 else f"{worker['failures']} failed", ""))
     if "realsoak" in results:
         r = results["realsoak"]
@@ -863,12 +880,12 @@ def render(results: dict) -> str:
         # readings only compare when as many of them ran at both.
         comparable = k["foreign_webkit"][0] == k["foreign_webkit"][-1]
         rows.append((f"Soak PSS, MB, 1 min -> {k['minutes']} min",
-                     f"{mb(k['pss_kb'][0]):.1f} -> {mb(k['pss_kb'][-1]):.1f}", "", "", "",
+                     f"{mb(k['pss_kb'][0]):.1f} -> {mb(k['pss_kb'][-1]):.1f}", "", "", "", "",
                      "growth <= 5", verdict(growth <= TARGETS["soak_growth_mb"]) if comparable else
                      "not comparable: other WebKit processes", f"{k['load']:.1f}"))
-        rows.append(("  growth / peak, MB", f"{growth:+.1f} / {mb(max(k['pss_kb'])):.1f}", "", "", "", "", "", ""))
+        rows.append(("  growth / peak, MB", f"{growth:+.1f} / {mb(max(k['pss_kb'])):.1f}", "", "", "", "", "", "", ""))
         rows.append(("  private heap (Pss_Anon), MB", f"{mb(k['anon_kb'][0]):.1f} -> {mb(k['anon_kb'][-1]):.1f}",
-                     "", "", "", "", "", ""))
+                     "", "", "", "", "", "", ""))
     rows = [row[:3] + ("",) + row[3:] if len(row) == 8 else row for row in rows]
     widths = [max(len(row[i]) for row in rows) for i in range(len(rows[0]))]
     lines = ["| " + " | ".join(cell.ljust(widths[i]) for i, cell in enumerate(row)) + " |" for row in rows]
@@ -898,6 +915,9 @@ def main() -> int:
     parser.add_argument("--frame-seconds", type=float, default=125.0,
                         help="how long TORVEL's idle repaints are counted (at least 125 s: two minute changes)")
     parser.add_argument("--rounds", type=int, help="start-up rounds (default 7, 3 with --quick)")
+    parser.add_argument("--variant", action="append", default=[], metavar="NAME=BIN",
+                        help="another TORVEL build measured beside TORVEL in the idle and start-up figures "
+                             "(repeatable)")
     parser.add_argument("--torvel", type=Path, help="another TORVEL binary (to compare builds)")
     parser.add_argument("--floor", type=Path, help="another floor binary (to compare builds)")
     parser.add_argument("--no-peer", action="store_true", help="leave conky out of the idle figures")
@@ -942,6 +962,12 @@ def main() -> int:
         if not name or not os.access(binary, os.X_OK):
             parser.error(f"--realsoak-variant {item}: expected NAME=an executable")
         variants[name] = Path(binary).resolve()
+    builds = {}
+    for item in args.variant:
+        name, _, binary = item.partition("=")
+        if not name or name in ("torvel", "floor", "tick", "conky", "load") or not os.access(binary, os.X_OK):
+            parser.error(f"--variant {item}: expected NAME=an executable")
+        builds[name] = Path(binary).resolve()
     work = Path(tempfile.mkdtemp(prefix="torvel-bench."))
     session = Session(work=work)
     results: dict = {"machine": machine(), "versions": versions(), "started": time.strftime("%Y-%m-%d %H:%M:%S"),
@@ -956,7 +982,7 @@ def main() -> int:
         session.start()
         if "idle" in figures:
             results["idle"] = measure_idle(session, subjects, args.idle_seconds, settle=args.settle_seconds,
-                                           frame_seconds=args.frame_seconds, peer=not args.no_peer)
+                                           frame_seconds=args.frame_seconds, peer=not args.no_peer, variants=builds)
         if "media" in figures:
             results["media"] = measure_media(session, subjects, args.idle_seconds, settle=args.settle_seconds,
                                              rounds=media_rounds)
@@ -968,7 +994,7 @@ def main() -> int:
             results["realidle"] = measure_real_idle(session, services, subjects, args.idle_seconds,
                                                     settle=args.settle_seconds)
         if "startup" in figures:
-            results["startup"] = measure_startup(session, subjects, rounds)
+            results["startup"] = measure_startup(session, subjects, rounds, builds)
         if "bridge" in figures:
             results["bridge"] = measure_bridge(session, subjects)
         if "soak" in figures:

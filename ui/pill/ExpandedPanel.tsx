@@ -1,5 +1,5 @@
 import { AnimatePresence, motion } from 'motion/react';
-import { useEffect, useRef, type KeyboardEvent } from 'react';
+import { Suspense, useEffect, useRef, type KeyboardEvent } from 'react';
 import { buttonPress } from './pillMotion';
 import type { PillTab, PillTabId } from './pillTabs';
 import type { PillAppearance, PillTabContext, PillTabRenderers, Translate } from './pillTypes';
@@ -117,7 +117,8 @@ export function ExpandedPanel(props: ExpandedPanelProps) {
             exit={{ opacity: 0, x: 20 }}
             transition={{ duration: props.fadeSeconds }}
           >
-            {props.renderers[props.selected](context)}
+            {/* A view whose code has not arrived yet leaves the area empty until it has (see tabViews.ts). */}
+            <Suspense fallback={null}>{props.renderers[props.selected](context)}</Suspense>
           </motion.div>
         </AnimatePresence>
       </div>

@@ -7,13 +7,16 @@ import type { ReactNode } from 'react';
 import { afterAll, afterEach, beforeAll, beforeEach, vi } from 'vitest';
 import { LANGUAGE_STORAGE_KEY } from '../localization';
 import { Localizer } from '../Localizer';
+import { preloadTabViews } from '../../pill/wiring/tabViews';
 
 export const FIXTURE_NOW = new Date(2025, 4, 20, 9, 0).getTime();
 
 /** Call at the top of a test file: fake timers at FIXTURE_NOW, Turkish stored, animations skipped. */
 export function useTurkishViews(): void {
-  beforeAll(() => {
+  beforeAll(async () => {
     MotionGlobalConfig.skipAnimations = true;
+    // The tabs' code is in place, as in the application some time after start.
+    await preloadTabViews();
   });
   afterAll(() => {
     MotionGlobalConfig.skipAnimations = false;

@@ -9,6 +9,7 @@ import { identityTranslate, type PillCompactViews, type PillTabContext } from '.
 import type { PillNotificationListProps } from '../useNotificationActions';
 import { mediaCompactViews } from '../wiring/useMediaWiring';
 import { notificationCompactViews, renderNotificationList } from '../wiring/useNotificationsWiring';
+import { preloadTabViews } from '../wiring/tabViews';
 import { systemCompactViews } from '../wiring/useSystemWiring';
 import { timerCompactViews } from '../wiring/useTimerWiring';
 import { pillAppearance, pillSettings } from './fixtures';
@@ -73,6 +74,8 @@ export async function renderShell(
   props: ShellTestProps = {},
   options: { handlers?: Record<string, TestHandler>; boot?: boolean } = {},
 ) {
+  // As in the application some time after start: the tabs' code is in place.
+  await preloadTabViews();
   const host = installTestHost({
     set_click_through: () => null,
     resize_and_center: () => null,

@@ -2,7 +2,8 @@ import { useCallback, useEffect, useState } from 'react';
 import { AnnouncerRegions, trapFocus, useAnnouncer } from '../../a11y';
 import { useAppearance } from '../../appearance';
 import { useLocalizer } from '../../i18n';
-import { useAutoStart, useSettings } from '../../settings';
+import { useAutoStart } from '../../settings/autoStart';
+import { useSettings } from '../../settings/useSettings';
 import { PillShell } from '../PillShell';
 import { useReducedMotionFlag } from '../pillMotion';
 import { PillStateMachine } from '../pillStateMachine';
@@ -14,6 +15,7 @@ import { useProductivityWiring } from './useProductivityWiring';
 import { useSettingsTabWiring } from './useSettingsTabWiring';
 import { useSystemWiring } from './useSystemWiring';
 import { useTimerWiring } from './useTimerWiring';
+import { schedulePreloadTabViews } from './tabViews';
 
 /**
  * The pill with every feature model it shows. Each feature's coupling lives in its own hook; this component
@@ -27,6 +29,8 @@ export function PillApp(props: { machine?: PillStateMachine } = {}) {
   const [machine] = useState(() => props.machine ?? new PillStateMachine());
   useEffect(() => () => machine.dispose(), [machine]);
   const reducedMotion = useReducedMotionFlag(settings.motion.reduced_motion_override);
+  // The tabs' code follows the first paint, in place before the first opening.
+  useEffect(() => schedulePreloadTabViews(), []);
 
   const media = useMediaWiring({ announce, t, pauseOtherSessions: settings.behavior.pause_other_sessions });
   // A new track asks for its album's accent colour when the appearance uses it.

@@ -8,6 +8,7 @@ import { defaultSettings } from '../../settings';
 import { BOOT_TOTAL_MS, advance } from '../testing/renderShell';
 import { PillStateMachine } from '../pillStateMachine';
 import { PillApp } from './PillApp';
+import { preloadTabViews } from './tabViews';
 
 /** Answers for what the pill asks of the host at start, with every feature reporting nothing live. */
 export function startAnswers(): Record<string, TestHandler> {
@@ -46,6 +47,8 @@ export function startAnswers(): Record<string, TestHandler> {
  * sequence, and records every announcement.
  */
 export async function renderApp(handlers: Record<string, TestHandler> = {}) {
+  // As in the application some time after start: the tabs' code is in place.
+  await preloadTabViews();
   const host = installTestHost({ ...startAnswers(), ...handlers });
   const announcer = new Announcer();
   const machine = new PillStateMachine();

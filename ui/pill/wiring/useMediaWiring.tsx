@@ -1,8 +1,10 @@
 import { useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { hostApi } from '../../bridge';
-import { LiveMediaPanel, MediaActivityBars, useMediaModel, type MediaHandle } from '../../media';
+import { MediaActivityBars } from '../../media/MediaActivityBars';
+import { useMediaModel, type MediaHandle } from '../../media/useMediaModel';
 import { PauseOtherSessionsRule } from '../shellCouplings';
 import type { PillCompactViews, PillMediaView, PillTabContext } from '../pillTypes';
+import { LiveMediaPanel } from './tabViews';
 import { mediaAnnouncements, type SpokenMedia } from './mediaAnnouncements';
 
 export interface MediaWiring {

@@ -1,13 +1,10 @@
 import { useEffect, useMemo, useRef } from 'react';
 import type { ListChangeAnnouncerFn } from '../../a11y';
-import {
-  NotificationBadge,
-  NotificationCard,
-  NotificationList,
-  useNotificationModel,
-  type NotificationHandle,
-  type NotificationRecord,
-} from '../../notifications';
+import { NotificationBadge } from '../../notifications/NotificationBadge';
+import { NotificationCard } from '../../notifications/NotificationCard';
+import type { NotificationRecord } from '../../notifications/notificationTypes';
+import { useNotificationModel, type NotificationHandle } from '../../notifications/useNotificationModel';
+import { NotificationList } from './tabViews';
 import type { PillNotificationListProps } from '../useNotificationActions';
 import type { PillCompactViews, PillNotificationsView } from '../pillTypes';
 

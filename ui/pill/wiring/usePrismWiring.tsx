@@ -1,14 +1,9 @@
 import { useMemo, useRef, type ReactNode } from 'react';
-import {
-  PrismPanel,
-  createPrismActionRunner,
-  usePrismAutoRun,
-  usePrismModel,
-  type PrismActionHandlers,
-  type PrismContextInputs,
-  type PrismModelHandle,
-} from '../../prism';
+import { createPrismActionRunner, usePrismAutoRun, type PrismActionHandlers } from '../../prism/actionRunner';
+import type { PrismContextInputs } from '../../prism/prismTypes';
+import { usePrismModel, type PrismModelHandle } from '../../prism/usePrismModel';
 import { usePrismActiveApp } from '../shellCouplings';
+import { PrismPanel } from './tabViews';
 import type { PillTabContext } from '../pillTypes';
 
 /** The other features' live state, as the assistant's context reads it. */

@@ -1,12 +1,9 @@
 import { useMemo, type ReactNode } from 'react';
-import {
-  ProductivityPanel,
-  createBackupHandlers,
-  productivitySummary,
-  useProductivity,
-  type ProductivityModel,
-  type ProductivitySummary,
-} from '../../productivity';
+import { createBackupHandlers } from '../../productivity/backupMessages';
+import type { ProductivityModel } from '../../productivity/productivityModel';
+import { productivitySummary, type ProductivitySummary } from '../../productivity/productivityState';
+import { useProductivity } from '../../productivity/useProductivity';
+import { ProductivityPanel } from './tabViews';
 import type { PillTabContext } from '../pillTypes';
 
 export interface ProductivityWiring {

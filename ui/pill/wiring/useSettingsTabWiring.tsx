@@ -1,9 +1,11 @@
 import type { ReactNode } from 'react';
 import type { AppearanceHandle } from '../../appearance';
 import { hostApi } from '../../bridge';
-import { SettingsPanel, createSettingsPanelHandlers, type AutoStartHandle, type SettingsHandle } from '../../settings';
-import { BrightnessSlider, MixerRow, OutputDevicePicker, VolumeSlider } from '../../system';
+import type { AutoStartHandle } from '../../settings/autoStart';
+import { createSettingsPanelHandlers } from '../../settings/settingsHandlers';
+import type { SettingsHandle } from '../../settings/useSettings';
 import type { PillTabContext } from '../pillTypes';
+import { BrightnessSlider, MixerRow, OutputDevicePicker, SettingsPanel, VolumeSlider } from './tabViews';
 import type { SystemWiring } from './useSystemWiring';
 
 /**

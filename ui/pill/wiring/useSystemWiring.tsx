@@ -1,21 +1,20 @@
 import { useEffect, useMemo, useRef, type ReactNode } from 'react';
+import { BatteryIndicator } from '../../system/BatteryIndicator';
 import {
-  BatteryIndicator,
-  LiveSystemMonitor,
-  kInitialVolume,
   useAudioDevicesModel,
   useBatteryModel,
   useBrightnessModel,
   useMixerModel,
   useVolumeModel,
-  volumeAnnouncements,
   type BatteryHandle,
   type BrightnessHandle,
   type DevicesHandle,
   type MixerHandle,
   type VolumeHandle,
-  type VolumeState,
-} from '../../system';
+} from '../../system/useSystemModels';
+import { volumeAnnouncements } from '../../system/volumeAnnouncements';
+import { kInitialVolume, type VolumeState } from '../../system/volumeModel';
+import { LiveSystemMonitor } from './tabViews';
 import type { PillBatteryView, PillCompactViews, Translate } from '../pillTypes';
 
 export interface SystemWiring {

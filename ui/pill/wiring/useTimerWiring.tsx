@@ -1,15 +1,11 @@
 import { useCallback, useMemo, type ReactNode } from 'react';
-import {
-  PillEdgeProgress,
-  TimerCompactDisplay,
-  TimerTab,
-  createTimerObservers,
-  dismissTimerAlert,
-  useFocusTimer,
-  type FocusTimerHandle,
-} from '../../timer';
+import { PillEdgeProgress } from '../../timer/PillEdgeProgress';
+import { TimerCompactDisplay } from '../../timer/TimerCompactDisplay';
+import { createTimerObservers, dismissTimerAlert } from '../../timer/timerObservers';
+import { useFocusTimer, type FocusTimerHandle } from '../../timer/useFocusTimer';
 import type { AnnouncementPriority } from '../../a11y';
 import type { PillStateMachine } from '../pillStateMachine';
+import { TimerTab } from './tabViews';
 import type { PillCompactViews, PillTabContext, PillTimerView } from '../pillTypes';
 
 export interface TimerWiring {
