@@ -15,9 +15,6 @@ here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 build="$(cd "${1:-$root/build}" && pwd)"
 tag=mutter
-status=0
-pass() { echo "[$tag] ok: $*"; }
-fail() { echo "[$tag] FAIL: $*" >&2; status=1; }
 
 for tool in mutter Xwayland dbus-run-session xdotool xprop; do
   command -v "$tool" >/dev/null || { echo "[$tag] missing tool: $tool" >&2; exit 1; }
@@ -29,26 +26,17 @@ if [ -z "${TORVEL_MUTTER_INSIDE:-}" ]; then
   TORVEL_MUTTER_INSIDE=1 exec dbus-run-session -- "$0" "$build"
 fi
 
-work="$(mktemp -d /tmp/torvel-mutter.XXXXXX)"
+# The real-window checks' helpers: pass/fail, a work folder, and every
+# tracked process stopped by its pid on exit.
+# shellcheck source=../window/lib.sh
+source "$root/tests/window/lib.sh"
 export XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home"
 mkdir -p "$XDG_RUNTIME_DIR" "$HOME" "$work/appdata"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset DISPLAY WAYLAND_DISPLAY XAUTHORITY
 
-pids=()
-stop_pid() {
-  kill "$1" 2>/dev/null || true
-  for _ in $(seq 1 100); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.05; done
-  kill -9 "$1" 2>/dev/null || true
-}
-teardown() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do stop_pid "${pids[$i]}"; done
-  rm -rf "$work"
-}
-trap teardown EXIT
-
 mutter --headless --wayland --virtual-monitor 1280x720 >"$work/mutter.log" 2>&1 &
-pids+=($!)
+track_pid $!
 display=""
 for _ in $(seq 1 150); do
   display="$(sed -n 's/.*Using public X11 display \(:[0-9]*\).*/\1/p' "$work/mutter.log" | head -n 1)"
@@ -65,7 +53,7 @@ pass "headless mutter serves $WAYLAND_DISPLAY with XWayland on $DISPLAY"
 
 APPDATA="$work/appdata" NO_AT_BRIDGE=1 "$build/torvel" >"$work/torvel.log" 2>&1 &
 app=$!
-pids+=("$app")
+track_pid "$app"
 window=""
 for _ in $(seq 1 300); do
   for id in $(xdotool search --name '^TORVEL$' 2>/dev/null); do
