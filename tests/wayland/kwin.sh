@@ -9,10 +9,10 @@
 # KWin's screenshot service show the pill and the desktop's colour everywhere
 # around and below it, and KWin's own description of the surface is a
 # borderless one with no title, outside task bars, pagers and the window
-# switcher. KWin's fake input hovers and clicks the pill open and presses
-# Escape to close it. A plain window put in full screen leaves the pill in
-# place, as without a toplevel list the foreground cannot be read, which the
-# log says once. Screenshots are kept in BUILD/kwin-check/.
+# switcher. KWin's fake input hovers the pill (and leaves it), clicks it
+# open and presses Escape to close it. A plain window put in full screen
+# leaves the pill in place, as without a toplevel list the foreground cannot
+# be read, which the log says once. Screenshots are kept in BUILD/kwin-check/.
 #
 # The test session turns off KWin's permission checks for its screenshot and
 # fake-input services (its own variables for that) and runs a copy of
@@ -125,11 +125,18 @@ track_pid "$POINTER_PID"
 read -r -t 30 ready <&"${POINTER[0]}" && [ "$ready" = ready ] || { fail "no fake input"; exit 1; }
 point "move 960 18"
 check_overlay hover "$idle_window" "$hover_box"
+# The pointer leaves: the pill goes back to rest (KWin tells the surface only
+# that the pointer left, not where it went).
+point "move 1919 1079"
+check_overlay left "$idle_window" "$idle_box"
+point "move 960 18"
+wait_box hover "$idle_window" "$hover_box" 60 || fail "the pill did not take the pointer again ($box)"
 point "click"
 check_overlay expanded "$expanded_window" "$expanded_box"
 
 # KWin gives the clicked pill the keyboard: Escape (evdev key 1) closes the
-# panel. The pointer stays on it, so nothing but the key closes it. On a
+# panel. The pointer stays on it, so nothing but the key closes it (leaving
+# would). On a
 # busy machine the keys may reach the pill a moment after the click: Escape
 # is pressed again (a closed pill ignores it) until the panel closes.
 for presses in $(seq 1 10); do
@@ -164,14 +171,11 @@ if [ "$fullscreen" = true ]; then
   pass "KWin holds the plain window in full screen"
   # The page asks once a second whether a full-screen window is in front:
   # through several questions the pill must stay at the top centre over the
-  # window's colour, with nothing else on the output. (The pointer passed
-  # over the pill on its way to the window, and the page may still show it
-  # hovered: either shape is the pill staying.)
+  # window's colour, with nothing else on the output.
   pill_stays() {
     screen fullscreen
     read_screen fullscreen "$idle_window"
-    case "$box" in "$idle_box" | "$hover_box") ;; *) return 1 ;; esac
-    [ "$backdrop" = "[32, 96, 192]" ] && [ "$elsewhere" -eq 0 ]
+    [ "$box" = "$idle_box" ] && [ "$backdrop" = "[32, 96, 192]" ] && [ "$elsewhere" -eq 0 ]
   }
   deadline=$((SECONDS + 30))
   until pill_stays || [ "$SECONDS" -ge "$deadline" ]; do sleep 0.3; done

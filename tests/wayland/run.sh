@@ -7,11 +7,11 @@
 # It starts build/torvel on sway's virtual 1920 x 1080 output and checks from
 # screenshots (grim) that the pill sits at the top centre as an overlay: a
 # layer surface, not a window sway tiles or decorates, with the desktop's
-# colour everywhere around and below it. A virtual pointer hovers and clicks
-# it open, a virtual keyboard closes it, and a plain window put in full screen
-# makes the pill slide away until it leaves full screen. Last, the variable
-# that forces the X11 path is obeyed and logged. Screenshots are kept in
-# BUILD/wayland-check/.
+# colour everywhere around and below it. A virtual pointer hovers it (and
+# leaving takes the hover away) and clicks it open, a virtual keyboard closes
+# it, and a plain window put in full screen makes the pill slide away until
+# it leaves full screen. Last, the variable that forces the X11 path is
+# obeyed and logged. Screenshots are kept in BUILD/wayland-check/.
 #
 # sway refuses to run as root, so as root everything on the compositor's side
 # runs as a test user made for it (torvel-wayland); as anyone else, as them.
@@ -184,11 +184,17 @@ pids+=("$POINTER_PID")
 read -r -t 30 ready <&"${POINTER[0]}" && [ "$ready" = ready ] || { fail "no virtual pointer"; exit 1; }
 point "move 960 18"
 check_overlay hover "$idle_window" "$hover_box"
+# The pointer leaves: the pill goes back to rest (the compositor tells the
+# surface only that the pointer left, not where it went).
+point "move 1919 1079"
+check_overlay left "$idle_window" "$idle_box"
+point "move 960 18"
+wait_box hover "$idle_window" "$hover_box" 60 || fail "the pill did not take the pointer again ($box)"
 point "click"
 check_overlay expanded "$expanded_window" "$expanded_box"
 
-# The click gave the pill the keyboard: Escape closes the panel.
-point "move 1919 1079"
+# The click gave the pill the keyboard: Escape closes the panel. The pointer
+# stays on it, so nothing but the key closes it (leaving would).
 # On a busy machine the keyboard may reach the pill a moment after the
 # click: Escape is pressed again (a closed pill ignores it) until the panel
 # closes, at most ten times.

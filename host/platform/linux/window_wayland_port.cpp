@@ -122,6 +122,24 @@ private:
     OutputArea m_output;
 };
 
+// A Wayland compositor tells a surface only that the pointer has left it, not
+// where it went, and GDK reports the leave where the pointer was last seen:
+// inside the view, often on the element it was hovering, so the page would
+// keep that element hovered (and an open panel open). The leave is moved
+// just outside the view, where no element is.
+gboolean leave_outside_view(GtkWidget* view, GdkEventCrossing* event, gpointer) {
+    if (event->mode != GDK_CROSSING_NORMAL || event->detail == GDK_NOTIFY_INFERIOR) return FALSE;
+    const double width = gtk_widget_get_allocated_width(view);
+    const double height = gtk_widget_get_allocated_height(view);
+    if (event->x >= 0 && event->y >= 0 && event->x < width && event->y < height) {
+        event->x_root -= event->x + 1;
+        event->y_root -= event->y + 1;
+        event->x = -1;
+        event->y = -1;
+    }
+    return FALSE;
+}
+
 // The surface may take the keyboard while the pointer is on it or while it
 // has the keys; it asks for none otherwise.
 struct KeyboardOnDemand {
@@ -144,6 +162,7 @@ void init_layer_surface(GtkWindow* window, GtkWidget* view) {
     gtk_layer_set_anchor(window, GTK_LAYER_SHELL_EDGE_TOP, TRUE);
     gtk_layer_set_exclusive_zone(window, 0);
     if (GdkMonitor* monitor = overlay_monitor(gdk_display_get_default())) gtk_layer_set_monitor(window, monitor);
+    g_signal_connect(view, "leave-notify-event", G_CALLBACK(leave_outside_view), nullptr);
     // Some compositors hand the keyboard to any surface that may take it
     // as soon as it appears, and a click gives it only to a surface that
     // already may: so the pill may take it while the pointer is on it (a
