@@ -38,7 +38,7 @@ mkdir -p "$shots"
 # bus, and every tracked process stopped by its pid on exit.
 # shellcheck source=../window/lib.sh
 source "$root/tests/window/lib.sh"
-export XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home" LC_ALL=C.UTF-8
+export XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home"
 mkdir -p "$XDG_RUNTIME_DIR" "$HOME" "$work/appdata" "$work/screens" "$work/kwin"
 chmod 700 "$XDG_RUNTIME_DIR"
 unset DISPLAY WAYLAND_DISPLAY XAUTHORITY
@@ -70,9 +70,7 @@ pass "headless KWin serves $WAYLAND_DISPLAY"
 swaybg -c '#808080' >"$work/swaybg.log" 2>&1 &
 track_pid $!
 for _ in $(seq 1 100); do
-  screen backdrop
-  read_screen backdrop "0 0 1 1"
-  [ "$backdrop" = "[128, 128, 128]" ] && break
+  screen backdrop && read_screen backdrop "0 0 1 1" && [ "$backdrop" = "[128, 128, 128]" ] && break
   sleep 0.2
 done
 [ "$backdrop" = "[128, 128, 128]" ] || { fail "the grey backdrop did not appear ($backdrop)"; exit 1; }
@@ -163,7 +161,7 @@ gdbus call --session -d org.kde.KWin -o /Scripting -m org.kde.kwin.Scripting.loa
 gdbus call --session -d org.kde.KWin -o /Scripting -m org.kde.kwin.Scripting.start >/dev/null
 fullscreen=""
 for _ in $(seq 1 100); do
-  fullscreen="$(window_info torvel-plain-window | sed -n 's/^fullscreen=//p')"
+  fullscreen="$(window_info torvel-plain-window | sed -n 's/^fullscreen=//p')" || true
   [ "$fullscreen" = true ] && break
   sleep 0.1
 done

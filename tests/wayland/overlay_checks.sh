@@ -17,21 +17,21 @@ pointer_at="1919 1079"
 
 # read_screen NAME "X Y W H": the reading of the screenshot NAME for the
 # window X Y W H, into $shape, and its fields box, backdrop, outside,
-# see_through and elsewhere into variables of those names (one Python run:
-# a busy machine makes each one count).
+# see_through and elsewhere into variables of those names ("null" where the
+# reading has none). Read in the shell: on a busy machine every Python start
+# costs a second or more.
 read_screen() {
-  local x y w h
+  local x y w h key
   read -r x y w h <<<"$2"
   # shellcheck disable=SC2086
-  shape="$(python3 "$here/screen_check.py" "$work/screens/$1.ppm" "$x" "$y" "$w" "$h" $pointer_at)"
-  {
-    read -r box
-    read -r backdrop
-    read -r outside
-    read -r see_through
-    read -r elsewhere
-  } < <(python3 -c 'import json, sys; v = json.loads(sys.argv[1]); [print(json.dumps(v.get(k))) for k in sys.argv[2:]]' \
-    "$shape" box backdrop outside see_through elsewhere)
+  shape="$(python3 "$here/screen_check.py" "$work/screens/$1.ppm" "$x" "$y" "$w" "$h" $pointer_at)" || shape=""
+  for key in box backdrop outside see_through elsewhere; do
+    if [[ "$shape" =~ \"$key\":\ (null|\[[^]]*\]|[0-9]+) ]]; then
+      printf -v "$key" '%s' "${BASH_REMATCH[1]}"
+    else
+      printf -v "$key" '%s' null
+    fi
+  done
 }
 
 # wait_box NAME "X Y W H" BOX SECONDS: screenshots until the pill's surface
