@@ -144,9 +144,10 @@ done
 echo "[$tag] Escape pressed $presses time(s)"
 check_overlay collapsed "$idle_window" "$idle_box"
 
-# A plain window in full screen. KWin 5.27 lists its windows to no client, so
-# the pill cannot tell and stays as it is; the log has said so once, at
-# start-up. The user clicks into the window first, which makes it active.
+# A plain window in full screen. KWin 5.27 offers neither foreign-toplevel
+# list (its own window list is meant for Plasma's shell), so the pill cannot
+# tell and stays as it is; the log has said so once, at start-up. The user
+# clicks into the window first, which makes it active.
 "$build/torvel-plain-window" torvel-fullscreen-test "#2060c0" >"$work/plain.log" 2>&1 &
 track_pid $!
 for _ in $(seq 1 300); do window_info torvel-plain-window >/dev/null && break; sleep 0.1; done
