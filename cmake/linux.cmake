@@ -53,14 +53,18 @@ torvel_tests(linux_tests host/platform/linux torvel_linux torvel_sim ${TORVEL_FE
 # The Wayland suite's helpers (tests/wayland/run.sh): a virtual pointer the
 # compositor adds to its seat, and a plain window to put in full screen.
 if(TORVEL_BUILD_TESTS)
-  set(pointer_protocol_sources)
-  torvel_wayland_protocol(pointer_protocol_sources
+  # A pointer and a keyboard for the headless compositor suites.
+  pkg_check_modules(XKBCOMMON REQUIRED IMPORTED_TARGET xkbcommon)
+  set(input_protocol_sources)
+  torvel_wayland_protocol(input_protocol_sources
     "${CMAKE_SOURCE_DIR}/tests/wayland/protocols/virtual-pointer-v1.xml" virtual-pointer-v1)
-  add_executable(torvel-virtual-pointer tests/wayland/virtual_pointer.c ${pointer_protocol_sources})
-  target_include_directories(torvel-virtual-pointer PRIVATE "${TORVEL_WAYLAND_GENERATED}")
-  target_link_libraries(torvel-virtual-pointer PRIVATE PkgConfig::LINUX_DEPS)
+  torvel_wayland_protocol(input_protocol_sources
+    "${CMAKE_SOURCE_DIR}/tests/wayland/protocols/virtual-keyboard-v1.xml" virtual-keyboard-v1)
+  add_executable(torvel-virtual-input tests/wayland/virtual_input.c ${input_protocol_sources})
+  target_include_directories(torvel-virtual-input PRIVATE "${TORVEL_WAYLAND_GENERATED}")
+  target_link_libraries(torvel-virtual-input PRIVATE PkgConfig::LINUX_DEPS PkgConfig::XKBCOMMON)
   add_executable(torvel-plain-window tests/wayland/plain_window.c)
   target_link_libraries(torvel-plain-window PRIVATE PkgConfig::LINUX_DEPS)
-  set_target_properties(torvel-virtual-pointer torvel-plain-window
+  set_target_properties(torvel-virtual-input torvel-plain-window
                         PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
 endif()
