@@ -23,7 +23,7 @@ packages=(
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils openbox desktop-file-utils appstream dpkg-dev
   # The overlay on Wayland compositors (layer-shell, the toplevel list) and its
   # tests under a real headless compositor
-  libgtk-layer-shell-dev libwayland-dev wayland-protocols sway swaybg grim wtype mutter xwayland
+  libgtk-layer-shell-dev libwayland-dev wayland-protocols sway swaybg grim mutter xwayland
   # End-to-end tests
   chromium
   # The native peer the benchmarks compare against, and the notification server and accessibility bus of

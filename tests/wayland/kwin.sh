@@ -29,7 +29,7 @@ tag=kwin
 for tool in kwin_wayland swaybg gdbus dbus-daemon python3 convert; do
   command -v "$tool" >/dev/null || { echo "[$tag] missing tool: $tool" >&2; exit 1; }
 done
-for binary in torvel torvel-virtual-pointer torvel-plain-window torvel-kwin-screenshot; do
+for binary in torvel torvel-virtual-input torvel-plain-window torvel-kwin-screenshot; do
   [ -x "$build/$binary" ] || { echo "[$tag] $build/$binary was not built" >&2; exit 1; }
 done
 mkdir -p "$shots"
@@ -118,9 +118,9 @@ else
 fi
 
 # KWin's fake input: hover, then click the pill open.
-coproc POINTER { exec "$build/torvel-virtual-pointer" 1920 1080 2>&1; }
-track_pid "$POINTER_PID"
-read -r -t 30 ready <&"${POINTER[0]}" && [ "$ready" = ready ] || { fail "no fake input"; exit 1; }
+coproc INPUT { exec "$build/torvel-virtual-input" 1920 1080 2>&1; }
+track_pid "$INPUT_PID"
+read -r -t 30 ready <&"${INPUT[0]}" && [ "$ready" = ready ] || { fail "no fake input: ${ready:-no answer}"; exit 1; }
 point "move 960 18"
 check_overlay hover "$idle_window" "$hover_box"
 # The pointer leaves: the pill goes back to rest (KWin tells the surface only
@@ -132,16 +132,10 @@ wait_box hover "$idle_window" "$hover_box" 60 || fail "the pill did not take the
 point "click"
 check_overlay expanded "$expanded_window" "$expanded_box"
 
-# KWin gives the clicked pill the keyboard: Escape (evdev key 1) closes the
-# panel. The pointer stays on it, so nothing but the key closes it (leaving
-# would). On a
-# busy machine the keys may reach the pill a moment after the click: Escape
-# is pressed again (a closed pill ignores it) until the panel closes.
-for presses in $(seq 1 10); do
-  point "key 1" || break
-  wait_box collapsed "$idle_window" "$idle_box" 3 && break
-done
-echo "[$tag] Escape pressed $presses time(s)"
+# KWin gives the clicked pill the keyboard: one Escape closes the panel. The
+# pointer stays on it, so nothing but the key closes it (leaving would).
+point "key Escape"
+wait_box collapsed "$idle_window" "$idle_box" 20 || fail "Escape did not close the panel"
 check_overlay collapsed "$idle_window" "$idle_box"
 
 # A plain window in full screen. KWin 5.27 offers neither foreign-toplevel

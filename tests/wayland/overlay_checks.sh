@@ -5,7 +5,8 @@
 #   screen NAME   a screenshot of the whole output as the compositor composes
 #                 it, written to $work/screens/NAME.ppm (binary PPM)
 #
-# and may start a pointer helper as the coprocess POINTER for `point`.
+# and may start the input helper (torvel-virtual-input) as the coprocess INPUT
+# for `point`.
 
 # keep NAME: the screenshot NAME, kept as BUILD/<suite>/NAME.png.
 keep() { convert "$work/screens/$1.ppm" "$shots/$1.png"; }
@@ -75,14 +76,13 @@ check_overlay() {
   fi
 }
 
-# point COMMAND: one command to the pointer helper (torvel-virtual-pointer),
-# waiting until the compositor has it; a command the helper cannot carry out
-# fails the suite.
+# point COMMAND: one command to the input helper, waiting until the
+# compositor has it; a command the helper cannot carry out fails the suite.
 point() {
-  echo "$1" >&"${POINTER[1]}"
+  echo "$1" >&"${INPUT[1]}"
   local answer=""
-  if ! read -r -t 30 answer <&"${POINTER[0]}" || [ "$answer" != done ]; then
-    fail "the pointer helper did not carry out \"$1\" (${answer:-no answer})"
+  if ! read -r -t 30 answer <&"${INPUT[0]}" || [ "$answer" != done ]; then
+    fail "the input helper did not carry out \"$1\" (${answer:-no answer})"
     return 1
   fi
   case "$1" in move*) pointer_at="${1#move }" ;; esac

@@ -1,17 +1,37 @@
 /*
  * A plain Wayland window for tests: a solid colour, the title given on the
  * command line (so the compositor's rules and lists can find it), nothing
- * else. The compositor decides its size and state.
+ * else. The compositor decides its size and state. It prints "focus in",
+ * "focus out" and "key NAME" as the keyboard comes, goes and types, so a test
+ * can tell whether another surface took the keyboard from it.
  *
  *   torvel-plain-window TITLE [#RRGGBB]
  */
 #include <gtk/gtk.h>
+#include <stdio.h>
 
 static gboolean draw(GtkWidget* widget, cairo_t* cr, gpointer colour) {
     (void)widget;
     gdk_cairo_set_source_rgba(cr, colour);
     cairo_paint(cr);
     return TRUE;
+}
+
+static gboolean on_focus(GtkWidget* widget, GdkEventFocus* event, gpointer data) {
+    (void)widget;
+    (void)data;
+    printf("focus %s\n", event->in ? "in" : "out");
+    fflush(stdout);
+    return FALSE;
+}
+
+static gboolean on_key(GtkWidget* widget, GdkEventKey* event, gpointer data) {
+    (void)widget;
+    (void)data;
+    const char* name = gdk_keyval_name(event->keyval);
+    printf("key %s\n", name ? name : "?");
+    fflush(stdout);
+    return FALSE;
 }
 
 int main(int argc, char** argv) {
@@ -30,6 +50,9 @@ int main(int argc, char** argv) {
     g_signal_connect(area, "draw", G_CALLBACK(draw), &colour);
     gtk_container_add(GTK_CONTAINER(window), area);
     g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);
+    g_signal_connect(window, "focus-in-event", G_CALLBACK(on_focus), NULL);
+    g_signal_connect(window, "focus-out-event", G_CALLBACK(on_focus), NULL);
+    g_signal_connect(window, "key-press-event", G_CALLBACK(on_key), NULL);
     gtk_widget_show_all(window);
     gtk_main();
     return 0;

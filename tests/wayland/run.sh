@@ -27,10 +27,10 @@ status=0
 pass() { echo "[$tag] ok: $*"; }
 fail() { echo "[$tag] FAIL: $*" >&2; status=1; }
 
-for tool in sway swaymsg swaybg grim wtype dbus-daemon python3 convert setpriv; do
+for tool in sway swaymsg swaybg grim dbus-daemon python3 convert setpriv; do
   command -v "$tool" >/dev/null || { echo "[$tag] missing tool: $tool" >&2; exit 1; }
 done
-for binary in torvel torvel-virtual-pointer torvel-plain-window; do
+for binary in torvel torvel-virtual-input torvel-plain-window; do
   [ -x "$build/$binary" ] || { echo "[$tag] $build/$binary was not built" >&2; exit 1; }
 done
 
@@ -45,7 +45,7 @@ runtime="$work/runtime"
 mkdir -p "$runtime" "$work/bin" "$work/home" "$work/appdata" "$work/screens"
 # The test user may not be able to reach the build folder (a clone under
 # /root), so the binaries it runs are copied next to its files.
-cp "$build/torvel" "$build/torvel-virtual-pointer" "$build/torvel-plain-window" "$work/bin/"
+cp "$build/torvel" "$build/torvel-virtual-input" "$build/torvel-plain-window" "$work/bin/"
 chmod 755 "$work" "$work/bin"
 chmod 700 "$runtime"
 chown -R "$user:" "$runtime" "$work/home" "$work/appdata" "$work/screens"
@@ -178,32 +178,20 @@ else
   fail "the pill is one of sway's windows"
 fi
 
-# A pointer for the seat: hover, then click the pill open.
-coproc POINTER { become "$work/bin/torvel-virtual-pointer" 1920 1080 2>&1; }
-pids+=("$POINTER_PID")
-read -r -t 30 ready <&"${POINTER[0]}" && [ "$ready" = ready ] || { fail "no virtual pointer"; exit 1; }
+# A pointer and a keyboard for the seat, plugged in for the whole session as
+# on a desktop: hover, then click the pill open.
+coproc INPUT { become "$work/bin/torvel-virtual-input" 1920 1080 2>&1; }
+pids+=("$INPUT_PID")
+read -r -t 30 ready <&"${INPUT[0]}" && [ "$ready" = ready ] || { fail "no virtual pointer and keyboard: ${ready:-no answer}"; exit 1; }
 point "move 960 18"
 check_overlay hover "$idle_window" "$hover_box"
-# The pointer leaves: the pill goes back to rest (the compositor tells the
-# surface only that the pointer left, not where it went).
-point "move 1919 1079"
-check_overlay left "$idle_window" "$idle_box"
-point "move 960 18"
-wait_box hover "$idle_window" "$hover_box" 60 || fail "the pill did not take the pointer again ($box)"
 point "click"
 check_overlay expanded "$expanded_window" "$expanded_box"
 
-# The click gave the pill the keyboard: Escape closes the panel. The pointer
-# stays on it, so nothing but the key closes it (leaving would).
-# On a busy machine the keyboard may reach the pill a moment after the
-# click: Escape is pressed again (a closed pill ignores it) until the panel
-# closes, at most ten times.
-for presses in $(seq 1 10); do
-  sleep 0.5
-  as_user wtype -k Escape
-  wait_box collapsed "$idle_window" "$idle_box" 3 && break
-done
-echo "[$tag] Escape pressed $presses time(s)"
+# The click gave the pill the keyboard: one Escape closes the panel. The
+# pointer stays on it, so nothing but the key closes it (leaving would).
+point "key Escape"
+wait_box collapsed "$idle_window" "$idle_box" 20 || fail "Escape did not close the panel"
 check_overlay collapsed "$idle_window" "$idle_box"
 
 # A plain window in front; in full screen the pill slides away, and it comes
@@ -219,6 +207,19 @@ point "move 960 700"
 point "click"
 point "move 1919 1079"
 check_overlay "window-in-front" "$idle_window" "$idle_box"
+# The pointer passing over the pill takes nothing from the window the user
+# types in: the window keeps the keyboard and gets the key typed meanwhile.
+wait_for "$work/plain.log" "focus in" 10 || fail "the window never got the keyboard"
+point "move 960 18"
+check_overlay "hover-over-window" "$idle_window" "$hover_box"
+point "key Escape"
+if wait_for "$work/plain.log" "key Escape" 10 && [ "$(grep '^focus' "$work/plain.log" | tail -n 1)" = "focus in" ]; then
+  pass "hovering the pill leaves the keyboard with the focused window"
+else
+  fail "hovering the pill took the keyboard from the focused window: $(tr '\n' ' ' <"$work/plain.log")"
+fi
+point "move 1919 1079"
+wait_box idle "$idle_window" "$idle_box" 20 || fail "the pill did not shrink back after the hover"
 as_user swaymsg '[title="torvel-fullscreen-test"] fullscreen enable' >/dev/null
 gone=0
 deadline=$((SECONDS + 60))

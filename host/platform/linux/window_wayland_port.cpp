@@ -122,32 +122,17 @@ private:
     OutputArea m_output;
 };
 
-// A Wayland compositor tells a surface only that the pointer has left it, not
-// where it went, and GDK reports the leave where the pointer was last seen:
-// inside the view, often on the element it was hovering, so the page would
-// keep that element hovered (and an open panel open). The leave is moved
-// just outside the view, where no element is.
-gboolean leave_outside_view(GtkWidget* view, GdkEventCrossing* event, gpointer) {
-    if (event->mode != GDK_CROSSING_NORMAL || event->detail == GDK_NOTIFY_INFERIOR) return FALSE;
-    const double width = gtk_widget_get_allocated_width(view);
-    const double height = gtk_widget_get_allocated_height(view);
-    if (event->x >= 0 && event->y >= 0 && event->x < width && event->y < height) {
-        event->x_root -= event->x + 1;
-        event->y_root -= event->y + 1;
-        event->x = -1;
-        event->y = -1;
-    }
-    return FALSE;
-}
-
-// The surface may take the keyboard while the pointer is on it or while it
-// has the keys; it asks for none otherwise.
+// The surface asks for the keyboard once the user presses a button on it, and
+// for as long as it holds the keys; it asks for none otherwise. Asking only
+// while the pointer is over it is not enough: some compositors hand the keys
+// to a surface the moment it may take them, so a pointer passing over the pill
+// would take them from the window the user types in.
 struct KeyboardOnDemand {
     GtkWindow* window;
-    bool pointer_inside = false;
+    bool pressed = false;
 
     void update() const {
-        const bool may = pointer_inside || gtk_window_has_toplevel_focus(window);
+        const bool may = pressed || gtk_window_has_toplevel_focus(window);
         const auto mode = may ? GTK_LAYER_SHELL_KEYBOARD_MODE_ON_DEMAND : GTK_LAYER_SHELL_KEYBOARD_MODE_NONE;
         if (gtk_layer_get_keyboard_mode(window) != mode) gtk_layer_set_keyboard_mode(window, mode);
     }
@@ -162,29 +147,36 @@ void init_layer_surface(GtkWindow* window, GtkWidget* view) {
     gtk_layer_set_anchor(window, GTK_LAYER_SHELL_EDGE_TOP, TRUE);
     gtk_layer_set_exclusive_zone(window, 0);
     if (GdkMonitor* monitor = overlay_monitor(gdk_display_get_default())) gtk_layer_set_monitor(window, monitor);
-    g_signal_connect(view, "leave-notify-event", G_CALLBACK(leave_outside_view), nullptr);
-    // Some compositors hand the keyboard to any surface that may take it
-    // as soon as it appears, and a click gives it only to a surface that
-    // already may: so the pill may take it while the pointer is on it (a
-    // click then gives it the keys) and for as long as it keeps them.
     gtk_layer_set_keyboard_mode(window, GTK_LAYER_SHELL_KEYBOARD_MODE_NONE);
     auto* keys = new KeyboardOnDemand{window};
     g_object_set_data_full(G_OBJECT(window), "torvel-keyboard-on-demand", keys,
                            +[](gpointer data) { delete static_cast<KeyboardOnDemand*>(data); });
-    gtk_widget_add_events(view, GDK_ENTER_NOTIFY_MASK | GDK_LEAVE_NOTIFY_MASK);
-    g_signal_connect(view, "enter-notify-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, KeyboardOnDemand* self) {
-                         self->pointer_inside = true;
+    gtk_widget_add_events(view, GDK_BUTTON_PRESS_MASK | GDK_LEAVE_NOTIFY_MASK);
+    g_signal_connect(view, "button-press-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, KeyboardOnDemand* self) {
+                         self->pressed = true;
                          self->update();
                          return FALSE;
                      }),
                      keys);
-    g_signal_connect(view, "leave-notify-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, KeyboardOnDemand* self) {
-                         self->pointer_inside = false;
+    // A press the compositor did not answer with the keys (it saw the press
+    // before the surface could take them) is forgotten when the pointer leaves.
+    // A Wayland leave carries no position, so it comes with the last one seen
+    // inside; the web view turns it into a move to that point, and the page
+    // would go on believing the pointer is over the pill. This handler runs
+    // before the view's own, and places the leave outside.
+    g_signal_connect(view, "leave-notify-event",
+                     G_CALLBACK(+[](GtkWidget*, GdkEventCrossing* event, KeyboardOnDemand* self) {
+                         if (event->detail != GDK_NOTIFY_INFERIOR) {
+                             event->x = -1;
+                             event->y = -1;
+                         }
+                         self->pressed = false;
                          self->update();
                          return FALSE;
                      }),
                      keys);
     g_signal_connect_after(window, "focus-out-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, KeyboardOnDemand* self) {
+                         self->pressed = false;
                          self->update();
                          return FALSE;
                      }),
