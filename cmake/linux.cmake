@@ -50,21 +50,26 @@ endif()
 # tests/services/run.sh; they are skipped when those services are absent.
 torvel_tests(linux_tests host/platform/linux torvel_linux torvel_sim ${TORVEL_FEATURE_LIBS})
 
-# The Wayland suite's helpers (tests/wayland/run.sh): a virtual pointer the
-# compositor adds to its seat, and a plain window to put in full screen.
+# The Wayland suites' helpers (tests/wayland/run.sh, kwin.sh): a pointer and a
+# keyboard for the headless compositor (wlroots' virtual devices, or KWin's
+# fake input, described by Debian's plasma-wayland-protocols), a plain window
+# to put in full screen, and a screenshot through KWin's screenshot service.
 if(TORVEL_BUILD_TESTS)
-  # A pointer and a keyboard for the headless compositor suites.
   pkg_check_modules(XKBCOMMON REQUIRED IMPORTED_TARGET xkbcommon)
+  find_package(PlasmaWaylandProtocols REQUIRED)
   set(input_protocol_sources)
   torvel_wayland_protocol(input_protocol_sources
     "${CMAKE_SOURCE_DIR}/tests/wayland/protocols/virtual-pointer-v1.xml" virtual-pointer-v1)
   torvel_wayland_protocol(input_protocol_sources
     "${CMAKE_SOURCE_DIR}/tests/wayland/protocols/virtual-keyboard-v1.xml" virtual-keyboard-v1)
+  torvel_wayland_protocol(input_protocol_sources "${PLASMA_WAYLAND_PROTOCOLS_DIR}/fake-input.xml" fake-input)
   add_executable(torvel-virtual-input tests/wayland/virtual_input.c ${input_protocol_sources})
   target_include_directories(torvel-virtual-input PRIVATE "${TORVEL_WAYLAND_GENERATED}")
   target_link_libraries(torvel-virtual-input PRIVATE PkgConfig::LINUX_DEPS PkgConfig::XKBCOMMON)
   add_executable(torvel-plain-window tests/wayland/plain_window.c)
   target_link_libraries(torvel-plain-window PRIVATE PkgConfig::LINUX_DEPS)
-  set_target_properties(torvel-virtual-input torvel-plain-window
+  add_executable(torvel-kwin-screenshot tests/wayland/kwin_screenshot.c)
+  target_link_libraries(torvel-kwin-screenshot PRIVATE PkgConfig::GLIB)
+  set_target_properties(torvel-virtual-input torvel-plain-window torvel-kwin-screenshot
                         PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
 endif()

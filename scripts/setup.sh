@@ -35,6 +35,10 @@ packages=(
 # Wine, without Wine's recommended extras; Wine's TLS comes from GnuTLS.
 windows_packages=(g++-mingw-w64-x86-64-posix googletest wine64 libgnutls30 openssl)
 
+# The overlay's test under KDE's compositor, headless, without the whole
+# desktop it recommends; its fake-input protocol drives the pointer and keys.
+kde_packages=(kwin-wayland plasma-wayland-protocols)
+
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then
     "$@"
@@ -79,6 +83,7 @@ install_missing() {
   fi
 }
 install_missing "for Linux" -- "${packages[@]}"
+install_missing "for the KDE compositor's test" --no-install-recommends -- "${kde_packages[@]}"
 install_missing "for the Windows build" --no-install-recommends -- "${windows_packages[@]}"
 
 # Node.js: the UI toolchain (Vite 8, Vitest 4) needs 20.19 or newer.

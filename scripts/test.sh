@@ -3,11 +3,11 @@
 # suite: the layering check (no system header in the core), the host tests
 # (CTest), the UI's unit tests and type check, the Linux ports against real
 # private services, the real window and the pill under Xvfb, the tray, the
-# overlay under headless sway, the desktop session, the end-to-end tests in
-# Chromium against the dev host, the host tests again under the address,
-# undefined-behaviour and thread sanitizers, and the Windows cross build's
-# tests under Wine. Every suite runs even when an earlier one failed; the exit
-# code is non-zero if any failed.
+# overlay under headless sway, mutter (GNOME) and KWin (KDE), the desktop
+# session, the end-to-end tests in Chromium against the dev host, the host
+# tests again under the address, undefined-behaviour and thread sanitizers,
+# and the Windows cross build's tests under Wine. Every suite runs even when
+# an earlier one failed; the exit code is non-zero if any failed.
 #
 # The sanitizer builds need no display, bus or sound server, so they start in
 # the background at the lowest CPU priority as soon as the main build is done:
@@ -128,7 +128,7 @@ step "ui unit tests (vitest)" ui npm test
 step "ui type check" ui npm run typecheck
 step "e2e type check" ui npx tsc --noEmit -p e2e
 build_suites=("dev host under hostile requests" "real services" "real window (Xvfb)" "pill shapes (Xvfb)" "tray and workflows (Xvfb)" "Wayland overlay (headless sway)" "GNOME compositor (headless mutter)"
-  "desktop session (Xorg)" "window manager (openbox)" "Debian package" "end-to-end (Chromium + dev host)" "sanitizers (ASan+UBSan, TSan)")
+  "KDE compositor (headless KWin)" "desktop session (Xorg)" "window manager (openbox)" "Debian package" "end-to-end (Chromium + dev host)" "sanitizers (ASan+UBSan, TSan)")
 if [ "$built" -eq 1 ]; then
   step "dev host under hostile requests" "$root/tests/devhost/hostile.sh" "$build"
   step "real services" "$root/tests/services/run.sh" "$build"
@@ -137,6 +137,7 @@ if [ "$built" -eq 1 ]; then
   step "tray and workflows (Xvfb)" "$root/tests/tray/run.sh" "$build"
   step "Wayland overlay (headless sway)" "$root/tests/wayland/run.sh" "$build"
   step "GNOME compositor (headless mutter)" "$root/tests/wayland/mutter.sh" "$build"
+  step "KDE compositor (headless KWin)" "$root/tests/wayland/kwin.sh" "$build"
   step "desktop session (Xorg)" "$root/tests/desktop/run.sh" "$build"
   step "window manager (openbox)" "$root/tests/wm/run.sh" "$build"
   step "Debian package" "$root/tests/packaging/run.sh" "$build"

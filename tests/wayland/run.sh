@@ -7,11 +7,11 @@
 # It starts build/torvel on sway's virtual 1920 x 1080 output and checks from
 # screenshots (grim) that the pill sits at the top centre as an overlay: a
 # layer surface, not a window sway tiles or decorates, with the desktop's
-# colour everywhere around and below it. A virtual pointer hovers and clicks
-# it open, a virtual keyboard closes it, and a plain window put in full screen
-# makes the pill slide away until it leaves full screen. Last, the variable
-# that forces the X11 path is obeyed and logged. Screenshots are kept in
-# BUILD/wayland-check/.
+# colour everywhere around and below it. A virtual pointer hovers it (and
+# leaving takes the hover away) and clicks it open, a virtual keyboard closes
+# it, and a plain window put in full screen makes the pill slide away until
+# it leaves full screen. Last, the variable that forces the X11 path is
+# obeyed and logged. Screenshots are kept in BUILD/wayland-check/.
 #
 # sway refuses to run as root, so as root everything on the compositor's side
 # runs as a test user made for it (torvel-wayland); as anyone else, as them.
@@ -27,7 +27,7 @@ status=0
 pass() { echo "[$tag] ok: $*"; }
 fail() { echo "[$tag] FAIL: $*" >&2; status=1; }
 
-for tool in sway swaymsg swaybg grim wtype dbus-daemon python3 convert setpriv; do
+for tool in sway swaymsg swaybg grim dbus-daemon python3 convert setpriv; do
   command -v "$tool" >/dev/null || { echo "[$tag] missing tool: $tool" >&2; exit 1; }
 done
 for binary in torvel torvel-virtual-input torvel-plain-window; do
@@ -135,60 +135,12 @@ pids+=("$(echo "$bus_info" | sed -n 2p)")
 session_env+=(DBUS_SESSION_BUS_ADDRESS="$(echo "$bus_info" | sed -n 1p)")
 
 # screen NAME: a screenshot of the output as the compositor composes it, in
-# $work/screens/NAME.ppm, kept as BUILD/wayland-check/NAME.png.
+# $work/screens/NAME.ppm (kept as BUILD/wayland-check/NAME.png by `keep`).
 screen() {
   as_user grim -t ppm "$work/screens/$1.ppm"
 }
-keep() { convert "$work/screens/$1.ppm" "$shots/$1.png"; }
-shape=""
-field() { python3 -c 'import json, sys; v = json.loads(sys.argv[1]); [v := v[k] for k in sys.argv[2].split(".")]; print(json.dumps(v))' "$shape" "$1"; }
-pointer_at="1919 1079"
-# wait_box NAME "X Y W H" BOX SECONDS: screenshots until the pill's surface
-# inside the window X Y W H has settled on BOX; leaves the last reading in
-# $shape. Springs take a moment, and a busy machine takes longer.
-wait_box() {
-  local name="$1" x y w h deadline=$((SECONDS + $4))
-  read -r x y w h <<<"$2"
-  while :; do
-    screen "$name"
-    # shellcheck disable=SC2086
-    shape="$(python3 "$here/screen_check.py" "$work/screens/$name.ppm" "$x" "$y" "$w" "$h" $pointer_at)"
-    [ "$(field box)" = "$3" ] && return 0
-    [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.3
-  done
-}
-
-# The pill in each state (as in the X11 suite): its window is W wide at
-# x = 960 − W / 2 and the surface inside it has a known box.
-idle_window="870 0 180 36"
-idle_box="[900, 0, 120, 36]"
-hover_box="[880, 0, 160, 36]"
-expanded_window="740 0 440 440"
-expanded_box="[770, 0, 380, 340]"
-
-# check_overlay NAME WINDOW BOX: the pill's surface is BOX, the desktop shows
-# through around it inside its window (at least 95 %, the soft shadow
-# aside) and everywhere else on the output the desktop's colour is untouched.
-check_overlay() {
-  local name="$1" window="$2" box="$3"
-  if ! wait_box "$name" "$window" "$box" 60; then
-    fail "$name: the pill's surface is $(field box 2>/dev/null || echo none) (wanted $box)"
-    keep "$name"
-    return 0
-  fi
-  keep "$name"
-  pass "$name: the pill's surface is $box"
-  local inside see_through elsewhere
-  inside="$(field outside)"
-  see_through="$(field see_through)"
-  elsewhere="$(field elsewhere)"
-  if [ "$inside" -gt 0 ] && [ $((see_through * 100)) -ge $((inside * 95)) ] && [ "$elsewhere" -eq 0 ]; then
-    pass "$name: the desktop shows through $see_through of $inside pixels around the pill and all the rest of the output"
-  else
-    fail "$name: $see_through of $inside pixels around the pill show the desktop; $elsewhere other pixels do not"
-  fi
-}
+# shellcheck source=overlay_checks.sh
+source "$here/overlay_checks.sh"
 
 log="$work/torvel.log"
 : >"$log"
@@ -230,24 +182,16 @@ fi
 # on a desktop: hover, then click the pill open.
 coproc INPUT { become "$work/bin/torvel-virtual-input" 1920 1080 2>&1; }
 pids+=("$INPUT_PID")
-point() {
-  echo "$1" >&"${INPUT[1]}"
-  local answer
-  read -r -t 30 answer <&"${INPUT[0]}" && [ "$answer" = done ]
-  case "$1" in move*) pointer_at="${1#move }" ;; esac
-}
 read -r -t 30 ready <&"${INPUT[0]}" && [ "$ready" = ready ] || { fail "no virtual pointer and keyboard: ${ready:-no answer}"; exit 1; }
 point "move 960 18"
 check_overlay hover "$idle_window" "$hover_box"
 point "click"
 check_overlay expanded "$expanded_window" "$expanded_box"
 
-# The click gave the pill the keyboard, and it keeps it when the pointer
-# leaves: one Escape closes the panel.
-point "move 1919 1079"
+# The click gave the pill the keyboard: one Escape closes the panel. The
+# pointer stays on it, so nothing but the key closes it (leaving would).
 point "key Escape"
 wait_box collapsed "$idle_window" "$idle_box" 20 || fail "Escape did not close the panel"
-
 check_overlay collapsed "$idle_window" "$idle_box"
 
 # A plain window in front; in full screen the pill slides away, and it comes
@@ -281,15 +225,15 @@ gone=0
 deadline=$((SECONDS + 60))
 while [ "$SECONDS" -lt "$deadline" ]; do
   screen fullscreen
-  shape="$(python3 "$here/screen_check.py" "$work/screens/fullscreen.ppm" 0 0 1920 540)"
-  if [ "$(field box)" = null ]; then gone=1; break; fi
+  read_screen fullscreen "0 0 1920 540"
+  if [ "$box" = null ]; then gone=1; break; fi
   sleep 0.3
 done
 keep fullscreen
 if [ "$gone" -eq 1 ]; then
   pass "full screen: the pill slid away (the top half of the output is the window's colour alone)"
 else
-  fail "full screen: the pill is still there ($(field box))"
+  fail "full screen: the pill is still there ($box)"
 fi
 as_user swaymsg '[title="torvel-fullscreen-test"] fullscreen disable' >/dev/null
 check_overlay "fullscreen-left" "$idle_window" "$idle_box"
