@@ -132,6 +132,9 @@ struct KeyboardOnDemand {
     bool pressed = false;
 
     void update() const {
+        // Before version 4 of the protocol there is no on-demand mode: such a
+        // compositor (KWin 5.27) hands the keys on a click by itself.
+        if (gtk_layer_get_protocol_version() < 4) return;
         const bool may = pressed || gtk_window_has_toplevel_focus(window);
         const auto mode = may ? GTK_LAYER_SHELL_KEYBOARD_MODE_ON_DEMAND : GTK_LAYER_SHELL_KEYBOARD_MODE_NONE;
         if (gtk_layer_get_keyboard_mode(window) != mode) gtk_layer_set_keyboard_mode(window, mode);
