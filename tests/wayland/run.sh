@@ -23,9 +23,6 @@ build="$(cd "${1:-$root/build}" && pwd)"
 shots="$build/wayland-check"
 mkdir -p "$shots"
 tag=wayland
-status=0
-pass() { echo "[$tag] ok: $*"; }
-fail() { echo "[$tag] FAIL: $*" >&2; status=1; }
 
 for tool in sway swaymsg swaybg grim dbus-daemon python3 convert setpriv; do
   command -v "$tool" >/dev/null || { echo "[$tag] missing tool: $tool" >&2; exit 1; }
@@ -40,7 +37,10 @@ if [ "$(id -u)" -eq 0 ]; then
   id "$user" >/dev/null 2>&1 || useradd --system --create-home --home-dir "/var/lib/$user" --shell /usr/sbin/nologin "$user"
 fi
 
-work="$(mktemp -d /tmp/torvel-wayland.XXXXXX)"
+# The real-window checks' helpers: pass/fail, a work folder, waiting for a
+# log line, and every tracked process stopped by its pid on exit.
+# shellcheck source=../window/lib.sh
+source "$root/tests/window/lib.sh"
 runtime="$work/runtime"
 mkdir -p "$runtime" "$work/bin" "$work/home" "$work/appdata" "$work/screens"
 # The test user may not be able to reach the build folder (a clone under
@@ -50,18 +50,6 @@ chmod 755 "$work" "$work/bin"
 chmod 700 "$runtime"
 chown -R "$user:" "$runtime" "$work/home" "$work/appdata" "$work/screens"
 
-pids=()
-stop_pid() {
-  kill "$1" 2>/dev/null || true
-  for _ in $(seq 1 100); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.05; done
-  kill -9 "$1" 2>/dev/null || true
-}
-teardown() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do stop_pid "${pids[$i]}"; done
-  rm -rf "$work"
-}
-trap teardown EXIT
-trap "exit 130" INT TERM
 
 # as_user COMMAND...: runs COMMAND as the test user in the compositor's
 # environment (setpriv and env exec, so the pid is the command's own).
@@ -148,14 +136,6 @@ chmod 666 "$log"
 spawn APPDATA="$work/appdata" "$work/bin/torvel" >"$log" 2>&1
 app_pid=$spawned
 
-# wait_for FILE PATTERN SECONDS: waits for a line matching PATTERN in FILE.
-wait_for() {
-  for _ in $(seq 1 $(($3 * 10))); do
-    grep -q -- "$2" "$1" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  return 1
-}
 if wait_for "$log" "Window system: Wayland layer-shell overlay (the compositor offers layer-shell)" 10; then
   pass "start-up logged the layer-shell path"
 else
