@@ -56,6 +56,9 @@ wait_height() {
   done
   return 1
 }
+# The pill ignores expand requests during its start-up animation (200 + 600 + 350 ms from the shell's mount,
+# which comes before the first window sizing): after sizing, wait that long before asking for anything.
+wait_boot() { sleep 1.5; }
 visible_pills() { xdotool search --onlyvisible --name '^TORVEL$' 2>/dev/null | wc -l; }
 # wait_exit PID SECONDS: sets `code` to the exit code, or empty when still running.
 wait_exit() {
@@ -89,6 +92,7 @@ start_app "$log" "$program"
 first=$app_pid
 window="$(torvel_window "$first")" || { fail "no overlay window"; cat "$log" >&2; exit 1; }
 wait_height "$window" below 100 60 || { fail "the UI never sized the window"; cat "$log" >&2; exit 1; }
+wait_boot
 
 wait_for "$log" 'Global shortcut Alt+Shift+Space' 10 || true
 grep -q '^\[TORVEL\] Global shortcut Alt+Shift+Space -> ToggleExpand: bound (X11 key grab)$' "$log" \
@@ -177,6 +181,7 @@ start_app "$log" "$program"
 portal_app=$app_pid
 window="$(torvel_window "$portal_app")" || { fail "no overlay window with the portal"; cat "$log" >&2; exit 1; }
 wait_height "$window" below 100 60 || fail "the UI never sized the window with the portal"
+wait_boot
 wait_for "$log" 'Global shortcut Alt+Shift+A' 10 || true
 grep -q '^\[TORVEL\] Global shortcut Alt+Shift+Space -> ToggleExpand: bound (desktop portal: ALT+SHIFT+space)$' "$log" \
   && grep -q '^\[TORVEL\] Global shortcut Alt+Shift+A -> OpenPrismTab: not bound, skipped (the desktop did not bind it)$' "$log" \
@@ -203,6 +208,7 @@ start_app "$log" "$program"
 third=$app_pid
 window="$(torvel_window "$third")" || { fail "no overlay window on the second run"; cat "$log" >&2; exit 1; }
 wait_height "$window" below 100 60 || fail "the UI never sized the window on the second run"
+wait_boot
 # DUMMY1 spans x 1920..3200: its centre is 2560.
 if wait_centre "$window" 2560 20; then pass "the pill sits at the top centre of DUMMY1 ($(geometry "$window"))"
 else fail "named monitor: $(geometry "$window"); $(xrandr --listmonitors | tr '\n' ' '); $(grep -i monitor "$log" | tr '\n' ' ')"; fi
@@ -232,6 +238,7 @@ start_app "$log" "$program"
 fourth=$app_pid
 window="$(torvel_window "$fourth")" || { fail "no overlay window on the pointer run"; exit 1; }
 wait_height "$window" below 100 60 || fail "the UI never sized the window on the pointer run"
+wait_boot
 wait_centre "$window" 2720 20 && pass "display \"pointer\": the pill starts on the pointer's monitor" \
   || fail "pointer: $(geometry "$window")"
 xdotool mousemove 300 900
