@@ -29,8 +29,8 @@ the end. TORVEL runs with a fresh data folder, on the simulated platform
            real services, pill collapsed, the player playing, a notification
            every few minutes, schedulers at their natural intervals; PSS and
            the web process's private memory every minute, and the low points
-           after each fall (a full collection). Several builds can run side
-           by side in the same session (--realsoak-variant).
+           after each fall (a full collection). The application runs once
+           per session bus, so other builds are soaked in runs of their own.
 """
 
 from __future__ import annotations
@@ -907,8 +907,6 @@ def main() -> int:
     parser.add_argument("--media-rounds", type=int, help="alternating idle/playing rounds (default 3, 2 with --quick)")
     parser.add_argument("--notify-minutes", type=int, default=3,
                         help="the real-use soak sends a notification this often (default 3)")
-    parser.add_argument("--realsoak-variant", action="append", default=[], metavar="NAME=BIN",
-                        help="run this TORVEL binary in the real-use soak too, side by side (repeatable)")
     parser.add_argument("--idle-seconds", type=float, default=60.0)
     parser.add_argument("--settle-seconds", type=float, default=15.0,
                         help="how long each subject runs before it is measured (default 15)")
@@ -957,11 +955,6 @@ def main() -> int:
     rounds = args.rounds or (3 if args.quick else 7)
     media_rounds = args.media_rounds or (2 if args.quick else 3)
     variants = {"torvel": subjects.torvel}
-    for item in args.realsoak_variant:
-        name, _, binary = item.partition("=")
-        if not name or not os.access(binary, os.X_OK):
-            parser.error(f"--realsoak-variant {item}: expected NAME=an executable")
-        variants[name] = Path(binary).resolve()
     builds = {}
     for item in args.variant:
         name, _, binary = item.partition("=")

@@ -5,6 +5,9 @@
 #include <array>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -192,31 +195,80 @@ PlatformResult<void> read_geometry(Session& session, xcb_window_t window, X11Act
 
 }  // namespace
 
+namespace {
+
+// One connection, opened on first use and kept: the pill asks once a second
+// whether the focused window is full screen, and connecting anew each time
+// cost a connection set-up and every atom's round trip, in this process and
+// in the X server. Calls from different threads take turns.
+class SharedConnection {
+public:
+    PlatformResult<std::optional<X11ActiveWindow>> query() {
+        std::scoped_lock lock(m_mutex);
+        const char* display = std::getenv("DISPLAY");
+        const std::string wanted = display != nullptr ? display : "";
+        if (m_connection && (xcb_connection_has_error(m_connection.get()) != 0 || wanted != m_display)) {
+            // The server went away, the stream broke, or another display is
+            // asked for; connect again.
+            m_session.reset();
+            m_connection.reset();
+        }
+        if (!m_connection) {
+            if (auto opened = open(wanted); !opened) return std::unexpected(opened.error());
+        }
+        auto result = read_active(*m_session);
+        // Nothing here asks for events, but errors of requests whose replies
+        // were read without an error slot (a window closed between two reads)
+        // are queued as events; drop them so the queue never grows.
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection.get())) std::free(event);
+        return result;
+    }
+
+private:
+    PlatformResult<void> open(const std::string& display) {
+        int screen_number = 0;
+        std::unique_ptr<xcb_connection_t, ConnectionCloser> connection(xcb_connect(nullptr, &screen_number));
+        if (!connection || xcb_connection_has_error(connection.get()) != 0) {
+            return platform_failure(kNoDisplay, "cannot connect to the X display");
+        }
+        auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection.get()));
+        for (int i = 0; i < screen_number && screens.rem > 0; ++i) xcb_screen_next(&screens);
+        if (screens.rem == 0) return platform_failure(kNoDisplay, "the X display has no screen");
+        m_session.emplace(connection.get(), screens.data->root);
+        m_connection = std::move(connection);
+        m_display = display;
+        return {};
+    }
+
+    static PlatformResult<std::optional<X11ActiveWindow>> read_active(Session& session) {
+        const auto active = session.cardinals(session.root(), session.atom(kNetActiveWindow), XCB_ATOM_WINDOW);
+        if (active.empty() || active[0] == XCB_WINDOW_NONE) return std::nullopt;
+
+        X11ActiveWindow info;
+        info.id = active[0];
+        if (auto geometry = read_geometry(session, info.id, info); !geometry) return std::unexpected(geometry.error());
+        info.title = read_title(session, info.id);
+        read_class(session, info.id, info);
+        if (auto pid = session.cardinals(info.id, session.atom(kNetWmPid), XCB_ATOM_CARDINAL); !pid.empty()) {
+            info.pid = pid[0];
+        }
+        info.type = read_type(session, info.id);
+        read_state(session, info.id, info);
+        return info;
+    }
+
+    std::mutex m_mutex;
+    std::unique_ptr<xcb_connection_t, ConnectionCloser> m_connection;
+    std::optional<Session> m_session;
+    std::string m_display;
+};
+
+}  // namespace
+
 PlatformResult<std::optional<X11ActiveWindow>> query_active_window() {
-    int screen_number = 0;
-    std::unique_ptr<xcb_connection_t, ConnectionCloser> connection(xcb_connect(nullptr, &screen_number));
-    if (!connection || xcb_connection_has_error(connection.get()) != 0) {
-        return platform_failure(kNoDisplay, "cannot connect to the X display");
-    }
-    auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection.get()));
-    for (int i = 0; i < screen_number && screens.rem > 0; ++i) xcb_screen_next(&screens);
-    if (screens.rem == 0) return platform_failure(kNoDisplay, "the X display has no screen");
-
-    Session session(connection.get(), screens.data->root);
-    const auto active = session.cardinals(session.root(), session.atom(kNetActiveWindow), XCB_ATOM_WINDOW);
-    if (active.empty() || active[0] == XCB_WINDOW_NONE) return std::nullopt;
-
-    X11ActiveWindow info;
-    info.id = active[0];
-    if (auto geometry = read_geometry(session, info.id, info); !geometry) return std::unexpected(geometry.error());
-    info.title = read_title(session, info.id);
-    read_class(session, info.id, info);
-    if (auto pid = session.cardinals(info.id, session.atom(kNetWmPid), XCB_ATOM_CARDINAL); !pid.empty()) {
-        info.pid = pid[0];
-    }
-    info.type = read_type(session, info.id);
-    read_state(session, info.id, info);
-    return info;
+    // Never destroyed: worker threads may still ask while the process exits.
+    static auto* shared = new SharedConnection();
+    return shared->query();
 }
 
 }  // namespace torvel::linux_platform

@@ -30,8 +30,9 @@ struct X11ActiveWindow {
     bool decorations_off = false;       // _MOTIF_WM_HINTS asks for no decorations
 };
 
-// Reads the active window of the default X display ($DISPLAY). Opens and
-// closes its own connection, so it is safe to call from any thread. Absent
+// Reads the active window of the default X display ($DISPLAY), through one
+// connection kept for the process (opened again after it breaks); safe to
+// call from any thread. Absent
 // when the window manager reports no active window; fails when the display
 // cannot be reached or the window cannot be read.
 [[nodiscard]] PlatformResult<std::optional<X11ActiveWindow>> query_active_window();

@@ -86,6 +86,12 @@ public:
         sync();
     }
 
+    void destroy(xcb_window_t window) {
+        xcb_destroy_window(m_connection, window);
+        std::erase(m_windows, window);
+        sync();
+    }
+
     void set_active(xcb_window_t window) { set_cardinals(m_root, "_NET_ACTIVE_WINDOW", XCB_ATOM_WINDOW, {window}); }
 
 private:
@@ -177,6 +183,33 @@ TEST(X11ActiveWindow, full_screen_test_over_real_window_properties) {
         auto active = query_active_window();
         ASSERT_TRUE(active.has_value() && active->has_value());
         EXPECT_EQ(covers_monitor_without_caption(foreground_from_x11(**active), primary), c.expected);
+    }
+}
+
+// The connection is kept from one call to the next: a window that closed while
+// still named active fails that one read, and the next read, of another window,
+// answers as if nothing had happened.
+TEST(X11ActiveWindow, a_closed_active_window_fails_one_read_and_the_next_succeeds) {
+    if (!have_display()) GTEST_SKIP() << "needs tests/services/run.sh (a private X display)";
+    FakeDesktop desktop;
+    ASSERT_TRUE(desktop.connected()) << "cannot reach the X display";
+    const auto gone = desktop.create(300, 200);
+    desktop.set_active(gone);
+    ASSERT_TRUE(query_active_window().has_value());
+    desktop.destroy(gone);
+    EXPECT_FALSE(query_active_window().has_value()) << "the active window no longer exists";
+
+    for (int round = 0; round < 3; ++round) {
+        const auto window = desktop.create(640, static_cast<std::uint16_t>(400 + round));
+        desktop.set_text(window, desktop.atom("_NET_WM_NAME"), desktop.atom("UTF8_STRING"), "next");
+        desktop.set_active(window);
+        auto active = query_active_window();
+        ASSERT_TRUE(active.has_value()) << active.error().describe();
+        ASSERT_TRUE(active->has_value());
+        EXPECT_EQ((*active)->id, window);
+        EXPECT_EQ((*active)->height, 400u + round);
+        EXPECT_EQ((*active)->title, "next");
+        desktop.destroy(window);
     }
 }
 
