@@ -392,6 +392,9 @@ def finish_frame_count(session: Session, counter: subprocess.Popen) -> dict:
         "seconds": seconds,
         "frames": len(frames),
         "per_minute": 60.0 * len(frames) / seconds,
+        # Every report, unmerged: an animation's frames come less than the gap apart and merge into one
+        # repaint above, so this is what shows how often the window changes while something moves.
+        "updates_per_second": len(stamps) / seconds,
         "minute_changes": len(minutes),
         "minute_changes_with_frame": sum(1 for m in minutes if any(m <= t < m + MINUTE_CHANGE_WINDOW_S
                                                                   for t in starts)),
@@ -623,7 +626,8 @@ def measure_media(session: Session, subjects: Subjects, seconds: float, settle: 
             session.stop(process)
             runs[variant].append(figure)
             log(f"media {variant} round {round_index + 1}: {figure['cpu_percent']:.2f} % CPU, "
-                f"{figure['repaints']['per_minute']:.0f} repaints a minute, display + compositor "
+                f"{figure['repaints']['per_minute']:.0f} repaints a minute "
+                f"({figure['repaints']['updates_per_second']:.1f} window updates a second), display + compositor "
                 f"{figure['display_cpu_percent']:.2f} % (load {figure['load']:.1f}); {describe_threads(figure['threads'])}")
             time.sleep(1)
     median = lambda variant, key: statistics.median(run[key] for run in runs[variant])  # noqa: E731
@@ -635,6 +639,8 @@ def measure_media(session: Session, subjects: Subjects, seconds: float, settle: 
         "idle_display_cpu_percent": median("idle", "display_cpu_percent"),
         "playing_display_cpu_percent": median("playing", "display_cpu_percent"),
         "playing_repaints_per_minute": statistics.median(run["repaints"]["per_minute"] for run in runs["playing"]),
+        "playing_updates_per_second": statistics.median(run["repaints"]["updates_per_second"]
+                                                        for run in runs["playing"]),
         "load": statistics.mean(run["load"] for variant in runs for run in runs[variant]),
     }
 
@@ -817,7 +823,8 @@ def render(results: dict) -> str:
         rows.append(("  display server + compositor, playing / idle, %",
                      f"{m['playing_display_cpu_percent']:.2f} / {m['idle_display_cpu_percent']:.2f}",
                      "", "", "", "", "", "", ""))
-        rows.append(("  repaints per minute while playing", f"{m['playing_repaints_per_minute']:.0f}", "", "", "",
+        rows.append(("  repaints per minute while playing (window updates a second)",
+                     f"{m['playing_repaints_per_minute']:.0f} ({m['playing_updates_per_second']:.1f})", "", "", "",
                      "", "", "", ""))
     if "realidle" in results:
         r = results["realidle"]
