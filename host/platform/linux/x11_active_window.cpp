@@ -193,10 +193,6 @@ PlatformResult<void> read_geometry(Session& session, xcb_window_t window, X11Act
     return {};
 }
 
-}  // namespace
-
-namespace {
-
 // One connection, opened on first use and kept: the pill asks once a second
 // whether the focused window is full screen, and connecting anew each time
 // cost a connection set-up and every atom's round trip, in this process and

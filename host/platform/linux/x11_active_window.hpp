@@ -32,9 +32,9 @@ struct X11ActiveWindow {
 
 // Reads the active window of the default X display ($DISPLAY), through one
 // connection kept for the process (opened again after it breaks); safe to
-// call from any thread. Absent
-// when the window manager reports no active window; fails when the display
-// cannot be reached or the window cannot be read.
+// call from any thread. Absent when the window manager reports no active
+// window; fails when the display cannot be reached or the window cannot be
+// read.
 [[nodiscard]] PlatformResult<std::optional<X11ActiveWindow>> query_active_window();
 
 }  // namespace torvel::linux_platform
