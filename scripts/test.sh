@@ -22,7 +22,10 @@ export TORVEL_DEVHOST_BIN="$build/torvel-devhost"
 
 names=()
 results=()
+logs=()
 failed=0
+# Each suite's output is kept here too, and the background lanes' output.
+lanes="$build/test-lanes"
 
 # step NAME COMMAND...: runs one suite and records how it went.
 step() {
@@ -30,8 +33,13 @@ step() {
   shift
   printf '\n===== %s =====\n' "$name"
   local started=$SECONDS status=0
-  "$@" || status=$?
+  mkdir -p "$lanes"
+  local log="$lanes/step-${#names[@]}.log"
+  # Through a process substitution, not a pipe: a daemon a suite leaves behind holding its output must not
+  # keep the step waiting.
+  "$@" > >(tee "$log") 2>&1 || status=$?
   local took=$((SECONDS - started))
+  logs+=("$log")
   names+=("$name")
   if [ "$status" -eq 0 ]; then
     results+=("PASS  ${took}s")
@@ -45,7 +53,6 @@ step() {
 # Background lane: bg_start NAME COMMAND... runs a command at the lowest CPU
 # priority with its output kept aside; bg_finish NAME waits for it, prints its
 # output and its own duration, and returns its exit status.
-lanes="$build/test-lanes"
 declare -A lane_pids=()
 bg_start() {
   local name="$1"
@@ -78,6 +85,17 @@ summary() {
   if [ "$failed" -eq 0 ]; then
     printf '\nAll suites passed.\n'
   else
+    # A long run's output is often read from its two ends only: what failed goes here too.
+    for i in "${!names[@]}"; do
+      case "${results[$i]}" in
+      FAIL*)
+        printf '\n--- %s: the lines that name a failure ---\n' "${names[$i]}"
+        grep -E '✘|FAIL|Error|error:|Timeout|timed out' "${logs[$i]}" 2>/dev/null | tail -n 12
+        printf -- '--- and its last lines ---\n'
+        tail -n 8 "${logs[$i]}" 2>/dev/null
+        ;;
+      esac
+    done
     printf '\nSome suites FAILED (see their output above).\n'
   fi
 }
@@ -100,6 +118,7 @@ sanitizers() {
 
 skip() {
   names+=("$1")
+  logs+=("")
   results+=("SKIP  ($2)")
 }
 
