@@ -31,6 +31,11 @@ the end. TORVEL runs with a fresh data folder, on the simulated platform
            the web process's private memory every minute, and the low points
            after each fall (a full collection). The application runs once
            per session bus, so other builds are soaked in runs of their own.
+  notify   notifications in quick succession, as the real-use soak sends
+           them every few minutes: TORVEL on the real platform, the player
+           playing, a notification every few seconds; the web process's
+           private memory before the first, after the fifth and after the
+           last, and what each one after the fifth left behind.
 """
 
 from __future__ import annotations
@@ -63,7 +68,7 @@ PILL_AREA = (960 - 240, 0, 480, 140)
 # The boot dot alone is a few hundred pixels; any drawn surface counts.
 PILL_MIN_PIXELS = 40
 
-FIGURES = ["idle", "media", "realidle", "startup", "bridge", "soak", "realsoak"]
+FIGURES = ["idle", "media", "realidle", "startup", "bridge", "soak", "realsoak", "notify"]
 
 TARGETS = {
     "idle_cpu_percent": 0.5,
@@ -748,6 +753,35 @@ def measure_real_soak(session: Session, services: RealServices, subjects: Subjec
     return results
 
 
+def measure_notifications(session: Session, services: RealServices, subjects: Subjects, count: int,
+                          gap: float) -> dict:
+    """TORVEL on the real platform, the player playing, `count` notifications `gap` seconds apart: the web
+    process's private memory before the first and after every fifth. The first few load what a card needs
+    the first time; what each later one leaves behind is the slope from the fifth on."""
+    process = start_real_torvel(session, services, subjects, "notify", session.work / "notify")
+    time.sleep(5)
+    services.play()
+    time.sleep(20)
+    load = [load_average()]
+    readings = [(0, web_private_kb(process_tree(process.pid)))]
+    for sent in range(1, count + 1):
+        services.notify()
+        time.sleep(gap)
+        if process.poll() is not None:
+            raise RuntimeError(f"TORVEL ended after {sent} notifications (exit {process.returncode})")
+        if sent % 5 == 0 or sent == count:
+            readings.append((sent, web_private_kb(process_tree(process.pid))))
+            load.append(load_average())
+            log(f"notifications: {sent} sent, web private {readings[-1][1] / 1024:.1f} MB")
+    services.pause()
+    session.stop(process)
+    fifth = next(value for sent, value in readings if sent == 5) if count >= 10 else None
+    return {"count": count, "gap_seconds": gap, "readings": readings, "load": statistics.mean(load),
+            "unanswered": services.notifications_unanswered,
+            "per_notification_after_fifth_kb": (readings[-1][1] - fifth) / (count - 5) if fifth is not None
+            else None}
+
+
 # -------------------------------------------------------------------- table
 
 
@@ -880,6 +914,18 @@ def render(results: dict) -> str:
                              "", "", "", ""))
             rows.append(("  PSS, MB; CPU %", f"{mb(v['pss_kb'][0]):.1f} -> {mb(v['pss_kb'][-1]):.1f}; "
                          f"{v['cpu_percent']:.2f}", "", "", "", "", "", "", ""))
+    if "notify" in results:
+        n = results["notify"]
+        first, last = n["readings"][0][1], n["readings"][-1][1]
+        rows.append((f"{n['count']} notifications {n['gap_seconds']:.0f} s apart: web private MB",
+                     f"{mb(first):.1f} -> {mb(last):.1f}", "", "", "", "", "", "", f"{n['load']:.1f}"))
+        shown = [(sent, value) for sent, value in n["readings"]
+                 if sent in (0, 5, 10) or sent % 25 == 0 or sent == n["count"]]
+        rows.append(("  after N notifications, MB", ", ".join(f"{sent}: {mb(value):.1f}" for sent, value in shown),
+                     "", "", "", "", "", "", ""))
+        if n["per_notification_after_fifth_kb"] is not None:
+            rows.append(("  each one after the fifth, KB", f"{n['per_notification_after_fifth_kb']:+.0f}",
+                         "", "", "", "", "", "", ""))
     if "soak" in results:
         k = results["soak"]
         growth = mb(k["growth_kb"])
@@ -914,6 +960,10 @@ def main() -> int:
     parser.add_argument("--media-rounds", type=int, help="alternating idle/playing rounds (default 3, 2 with --quick)")
     parser.add_argument("--notify-minutes", type=int, default=3,
                         help="the real-use soak sends a notification this often (default 3)")
+    parser.add_argument("--notifications", type=int, default=30,
+                        help="how many notifications the notify figure sends (default 30)")
+    parser.add_argument("--notify-gap", type=float, default=15.0,
+                        help="seconds between the notify figure's notifications (default 15)")
     parser.add_argument("--idle-seconds", type=float, default=60.0)
     parser.add_argument("--settle-seconds", type=float, default=15.0,
                         help="how long each subject runs before it is measured (default 15)")
@@ -945,7 +995,7 @@ def main() -> int:
         parser.error(f"unknown figures: {', '.join(sorted(unknown))}")
     needed = {"idle": ["torvel", "floor", "tick_floor", "frames"], "media": ["torvel", "frames"],
               "realidle": ["torvel", "tick_floor"], "startup": ["torvel", "floor", "watcher"], "bridge": ["bridge"],
-              "soak": ["soak"], "realsoak": ["torvel"]}
+              "soak": ["soak"], "realsoak": ["torvel"], "notify": ["torvel"]}
     for name in sorted({binary for figure in figures for binary in needed[figure]}):
         path = getattr(subjects, name)
         if not os.access(path, os.X_OK):
@@ -953,7 +1003,7 @@ def main() -> int:
     tools = ["Xvfb", "xcompmgr", "xdpyinfo", "dbus-daemon"] + (["conky"] if "idle" in figures and not args.no_peer
                                                                  else [])
     missing = [tool for tool in tools if shutil.which(tool) is None]
-    if "realidle" in figures or "realsoak" in figures:
+    if {"realidle", "realsoak", "notify"} & set(figures):
         missing += missing_service_tools()
     if missing:
         parser.error(f"missing tools: {', '.join(missing)}")
@@ -987,7 +1037,7 @@ def main() -> int:
             results["media"] = measure_media(session, subjects, args.idle_seconds, settle=args.settle_seconds,
                                              rounds=media_rounds)
         services = None
-        if "realidle" in figures or "realsoak" in figures:
+        if {"realidle", "realsoak", "notify"} & set(figures):
             services = RealServices(session, log)
             services.start()
         if "realidle" in figures:
@@ -999,6 +1049,9 @@ def main() -> int:
             results["bridge"] = measure_bridge(session, subjects)
         if "soak" in figures:
             results["soak"] = measure_soak(session, subjects, soak_minutes)
+        if "notify" in figures:
+            results["notify"] = measure_notifications(session, services, subjects, args.notifications,
+                                                      args.notify_gap)
         if "realsoak" in figures:
             results["realsoak"] = measure_real_soak(session, services, subjects, soak_minutes, variants,
                                                     args.notify_minutes)
