@@ -15,7 +15,9 @@ export default defineConfig({
   fullyParallel: false,
   forbidOnly: true,
   retries: 0,
-  timeout: 30_000,
+  // The longest journeys take 15–23 s on a two-core machine that is building beside them (the test run
+  // builds the sanitizer and Windows variants in the background); 60 s leaves them room.
+  timeout: 60_000,
   expect: { timeout: 5_000 },
   reporter: [['list']],
   use: {
