@@ -34,8 +34,8 @@ the end. TORVEL runs with a fresh data folder, on the simulated platform
   notify   notifications in quick succession, as the real-use soak sends
            them every few minutes: TORVEL on the real platform, the player
            playing, a notification every few seconds; the web process's
-           private memory before the first, after the fifth and after the
-           last, and what each one after the fifth left behind.
+           private memory before the first and after every fifth, and what
+           each one after the fifth left behind.
 """
 
 from __future__ import annotations
@@ -1003,7 +1003,8 @@ def main() -> int:
     tools = ["Xvfb", "xcompmgr", "xdpyinfo", "dbus-daemon"] + (["conky"] if "idle" in figures and not args.no_peer
                                                                  else [])
     missing = [tool for tool in tools if shutil.which(tool) is None]
-    if {"realidle", "realsoak", "notify"} & set(figures):
+    real_services = bool({"realidle", "realsoak", "notify"} & set(figures))
+    if real_services:
         missing += missing_service_tools()
     if missing:
         parser.error(f"missing tools: {', '.join(missing)}")
@@ -1037,7 +1038,7 @@ def main() -> int:
             results["media"] = measure_media(session, subjects, args.idle_seconds, settle=args.settle_seconds,
                                              rounds=media_rounds)
         services = None
-        if {"realidle", "realsoak", "notify"} & set(figures):
+        if real_services:
             services = RealServices(session, log)
             services.start()
         if "realidle" in figures:
