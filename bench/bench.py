@@ -21,6 +21,9 @@ the end. TORVEL runs with a fresh data folder, on the simulated platform
            paused, then playing, then the tick floor; CPU per thread;
   start-up exec -> first drawn pill (a pixel watcher on the screen) for TORVEL,
            exec -> page load for the floor, alternating, median of the rounds;
+           beside them the dot floor (the floor's shell with a page that
+           draws only the boot dot's prescribed entry, no script), timed by
+           the same watcher as TORVEL: what the first appearance itself costs;
   bridge   round trips through the real page-to-host transport, timed by a
            bench page inside the real window (torvel-bench-bridge);
   soak     the stress soak: the application with every polling scheduler at
@@ -324,6 +327,7 @@ class Subjects:
     build: Path
     torvel: Path
     floor: Path
+    dot_floor: Path
     bridge: Path
     soak: Path
     tick_floor: Path
@@ -349,9 +353,10 @@ def start_real_torvel(session: Session, services: RealServices, subjects: Subjec
                           APPDATA=str(appdata), TORVEL_PLATFORM="linux", **subjects.env)
 
 
-def start_floor(session: Session, subjects: Subjects, name: str, appdata: Path) -> subprocess.Popen:
+def start_floor(session: Session, subjects: Subjects, name: str, appdata: Path,
+                binary: Path | None = None) -> subprocess.Popen:
     appdata.mkdir(parents=True, exist_ok=True)
-    return session.launch([str(subjects.floor)], f"{name}.log", APPDATA=str(appdata), **subjects.env)
+    return session.launch([str(binary or subjects.floor)], f"{name}.log", APPDATA=str(appdata), **subjects.env)
 
 
 def start_conky(session: Session, subjects: Subjects, name: str) -> subprocess.Popen:
@@ -471,11 +476,15 @@ def startup_once(session: Session, subjects: Subjects, name: str, round_index: i
     load = load_average()
     started = time.time_ns()
     if name != "floor":
-        process = start_torvel(session, subjects, f"startup-{name}-{round_index}", session.work / f"startup-{name}",
-                               binary=binary)
+        if name == "dot_floor":
+            process = start_floor(session, subjects, f"startup-{name}-{round_index}", session.work / f"startup-{name}",
+                                  binary=subjects.dot_floor)
+        else:
+            process = start_torvel(session, subjects, f"startup-{name}-{round_index}",
+                                   session.work / f"startup-{name}", binary=binary)
         line = watcher.stdout.readline().split()
         if not line or line[0] != "painted":
-            raise RuntimeError(f"TORVEL drew no pill within 60 s (watcher: {' '.join(line)})")
+            raise RuntimeError(f"{name} drew no pill within 60 s (watcher: {' '.join(line)})")
         finished = int(line[1])
     else:
         process = start_floor(session, subjects, f"startup-floor-{round_index}", session.work / "startup-floor")
@@ -493,10 +502,10 @@ def measure_startup(session: Session, subjects: Subjects, rounds: int, variants:
     """Alternating rounds after one unmeasured warm-up of each (a warm disk cache, as at a usual log-in); every
     other TORVEL build named in `variants` takes its turn in each round."""
     variants = variants or {}
-    times = {"torvel": [], "floor": []} | {name: [] for name in variants}
+    times = {"torvel": [], "floor": [], "dot_floor": []} | {name: [] for name in variants}
     loads = []
     for round_index in range(rounds + 1):
-        for name in ("floor", "torvel", *variants):
+        for name in ("floor", "dot_floor", "torvel", *variants):
             elapsed, load = startup_once(session, subjects, name, round_index, variants.get(name))
             if round_index > 0:
                 times[name].append(elapsed)
@@ -880,8 +889,12 @@ def render(results: dict) -> str:
         rows.append((f"Start-up, ms (median of {len(s['torvel']['runs_ms'])})", f"{s['torvel']['median_ms']:.0f}",
                      f"{s['floor']['median_ms']:.0f}", "", "", f"{ratio:.2f}x", "<= 1.3x floor",
                      verdict(ratio <= TARGETS["startup_ratio"]), f"{s['load']:.1f}"))
+        dot = s["dot_floor"]["median_ms"]
+        rows.append(("  dot floor (the boot dot's entry alone), ms", f"{dot:.0f}", "", "", "",
+                     f"{dot / s['floor']['median_ms']:.2f}x", "", "", ""))
+        rows.append(("  TORVEL / dot floor", f"{s['torvel']['median_ms'] / dot:.2f}x", "", "", "", "", "", "", ""))
         for name in s:
-            if name in ("torvel", "floor", "load"):
+            if name in ("torvel", "floor", "dot_floor", "load"):
                 continue
             ratio = s[name]["median_ms"] / s["floor"]["median_ms"]
             rows.append((f"  {name}, ms (median)", f"{s[name]['median_ms']:.0f}", "", "", "", f"{ratio:.2f}x", "", "", ""))
@@ -985,6 +998,7 @@ def main() -> int:
     build = args.build.resolve()
     subjects = Subjects(build=build, torvel=(args.torvel or build / "torvel").resolve(),
                         floor=(args.floor or build / "torvel-floor").resolve(),
+                        dot_floor=build / "torvel-dot-floor",
                         bridge=build / "torvel-bench-bridge", soak=build / "torvel-soak",
                         tick_floor=build / "torvel-tick-floor",
                         watcher=build / "torvel-first-paint", frames=build / "torvel-frame-count",
@@ -994,7 +1008,7 @@ def main() -> int:
     if unknown:
         parser.error(f"unknown figures: {', '.join(sorted(unknown))}")
     needed = {"idle": ["torvel", "floor", "tick_floor", "frames"], "media": ["torvel", "frames"],
-              "realidle": ["torvel", "tick_floor"], "startup": ["torvel", "floor", "watcher"], "bridge": ["bridge"],
+              "realidle": ["torvel", "tick_floor"], "startup": ["torvel", "floor", "dot_floor", "watcher"], "bridge": ["bridge"],
               "soak": ["soak"], "realsoak": ["torvel"], "notify": ["torvel"]}
     for name in sorted({binary for figure in figures for binary in needed[figure]}):
         path = getattr(subjects, name)
@@ -1016,7 +1030,7 @@ def main() -> int:
     builds = {}
     for item in args.variant:
         name, _, binary = item.partition("=")
-        if not name or name in ("torvel", "floor", "tick", "conky", "load") or not os.access(binary, os.X_OK):
+        if not name or name in ("torvel", "floor", "dot_floor", "tick", "conky", "load") or not os.access(binary, os.X_OK):
             parser.error(f"--variant {item}: expected NAME=an executable")
         builds[name] = Path(binary).resolve()
     work = Path(tempfile.mkdtemp(prefix="torvel-bench."))

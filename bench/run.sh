@@ -32,7 +32,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" -DTORVEL_BUILD_UI=ON >/dev/null
 fi
 echo "[bench] building the benchmark binaries in $build" >&2
-cmake --build "$build" -j"$(nproc)" --target torvel torvel-floor torvel-tick-floor torvel-bench-bridge torvel-soak torvel-first-paint torvel-frame-count \
+cmake --build "$build" -j"$(nproc)" --target torvel torvel-floor torvel-dot-floor torvel-tick-floor torvel-bench-bridge torvel-soak torvel-first-paint torvel-frame-count \
   >"$build/bench-build.log" 2>&1 || { tail -n 30 "$build/bench-build.log" >&2; exit 1; }
 
 exec /usr/bin/python3 "$root/bench/bench.py" --build "$build" "${args[@]}"

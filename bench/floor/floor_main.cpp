@@ -4,6 +4,10 @@
 // page has loaded, with the wall-clock time, so bench/run.sh can time start-up:
 //
 //   [TORVEL] floor page loaded at <nanoseconds since 1970>
+//
+// Built as torvel-dot-floor (TORVEL_FLOOR_AT_TOP_CENTRE), it shows the boot
+// dot's page instead and puts its window where the application puts the
+// pill, at the top centre of the primary monitor, for the screen watcher.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -40,6 +44,22 @@ WebKitWebView* find_web_view() {
     return found;
 }
 
+#ifdef TORVEL_FLOOR_AT_TOP_CENTRE
+void move_to_top_centre(GtkWidget* view) {
+    GtkWidget* window = gtk_widget_get_toplevel(view);
+    GdkDisplay* display = gdk_display_get_default();
+    GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+    if (monitor == nullptr) monitor = gdk_display_get_monitor(display, 0);
+    if (monitor == nullptr) return;
+    GdkRectangle area{};
+    gdk_monitor_get_geometry(monitor, &area);
+    int width = 0;
+    int height = 0;
+    gtk_window_get_size(GTK_WINDOW(window), &width, &height);
+    gtk_window_move(GTK_WINDOW(window), area.x + (area.width - width) / 2, area.y);
+}
+#endif
+
 void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer) {
     if (event != WEBKIT_LOAD_FINISHED) return;
     std::fprintf(stderr, "[TORVEL] floor page loaded at %lld\n", wall_clock_ns());
@@ -72,6 +92,9 @@ int main() {
         std::fprintf(stderr, "[TORVEL] Fatal: the window holds no web view\n");
         return 1;
     }
+#ifdef TORVEL_FLOOR_AT_TOP_CENTRE
+    move_to_top_centre(GTK_WIDGET(view));
+#endif
     g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
     (*shell)->on_closed([] { gtk_main_quit(); });
     (*shell)->load_ui();
