@@ -84,7 +84,7 @@ else
   fail "start-up did not log the layer-shell path"
 fi
 
-check_overlay idle "$idle_window" "$idle_box"
+check_overlay idle "$idle_window" "$idle_box" "$clock_text"
 
 # KWin's description of a window (org.kde.KWin.getWindowInfo), found by its
 # resource class through KWin's window search, as "key=value" lines.

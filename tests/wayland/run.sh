@@ -143,7 +143,7 @@ else
 fi
 grep -q "offers no foreign-toplevel" "$log" && fail "torvel found no foreign-toplevel list" || true
 
-check_overlay idle "$idle_window" "$idle_box"
+check_overlay idle "$idle_window" "$idle_box" "$clock_text"
 # No tiling and no decoration: sway lists no window of torvel's at all.
 if as_user swaymsg -t get_tree | python3 -c '
 import json, sys

@@ -39,9 +39,10 @@ hover_box="[880, 0, 160, 36]"
 expanded_box="[770, 0, 380, 340]"
 
 shape=""
-# wait_shape WINDOW "X Y W H" BOX SECONDS: screenshots until the surface has
-# settled on BOX inside the window (springs take a moment); leaves the last
-# reading in $shape and the screenshot in $work/screen.png.
+# wait_shape WINDOW "X Y W H" BOX SECONDS [TEXT]: screenshots until the
+# surface has settled on BOX inside the window (springs take a moment) and,
+# given TEXT, shows at least that many pixels of its white text; leaves the
+# last reading in $shape and the screenshot in $work/screen.png.
 wait_shape() {
   local window="$1" rect="$2" box="$3" x y w h
   read -r x y w h <<<"$rect"
@@ -49,7 +50,7 @@ wait_shape() {
     if [ "$(geometry "$window")" = "$rect" ]; then
       import -window root "$work/screen.png"
       shape="$(python3 "$here/pill_shape.py" "$work/screen.png" "$x" "$y" "$w" "$h")"
-      [ "$(field box)" = "$box" ] && return 0
+      [ "$(field box)" = "$box" ] && [ "$(field text)" -ge "${5:-0}" ] && return 0
     fi
     sleep 0.5
   done
@@ -57,13 +58,14 @@ wait_shape() {
 }
 field() { python3 -c 'import json, sys; v = json.loads(sys.argv[1]); [v := v[k] for k in sys.argv[2].split(".")]; print(json.dumps(v))' "$shape" "$1"; }
 
-# check_state MODE STATE WINDOW_RECT BOX: the window, the surface and its corners.
+# check_state MODE STATE WINDOW_RECT BOX [TEXT]: the window, the surface (with
+# at least TEXT pixels of white text, when given) and its corners.
 check_state() {
   local mode="$1" state="$2" rect="$3" box="$4"
-  if wait_shape "$window" "$rect" "$box" 20; then
+  if wait_shape "$window" "$rect" "$box" 20 "${5:-0}"; then
     pass "$mode $state: window $rect, surface $box"
   else
-    fail "$mode $state: window $(geometry "$window") (wanted $rect), surface $(field box 2>/dev/null || echo none) (wanted $box)"
+    fail "$mode $state: window $(geometry "$window") (wanted $rect), surface $(field box 2>/dev/null || echo none) with $(field text 2>/dev/null || echo no) text pixels (wanted $box${5:+ with at least $5})"
     return 0
   fi
   convert "$work/screen.png" -crop 520x460+700+0 +repage "$shots/pill-$mode-$state.png"
@@ -97,7 +99,9 @@ for mode in island notch; do
   start_app "$log" "$build/torvel" APPDATA="$appdata"
   window="$(find_window "$app_pid")" || { fail "$mode: torvel showed no window"; cat "$log" >&2; continue; }
 
-  check_state "$mode" idle "$idle_window" "$idle_box"
+  # While it starts, the surface passes through the idle and hover sizes with
+  # nothing on it and ignores the pointer: wait for the idle pill's clock.
+  check_state "$mode" idle "$idle_window" "$idle_box" 20
   xdotool mousemove 960 18
   check_state "$mode" hover "$idle_window" "$hover_box"
   xdotool click 1

@@ -15,7 +15,10 @@ one JSON object:
              hairline along the edge);
   outside    how many pixels of the window lie outside the box, and
   see_through  how many of those show the backdrop within a few levels (the
-             shadow may dim them slightly).
+             shadow may dim them slightly);
+  text       how many pixels inside the box are near white: the compact
+             content's text (the clock), which the pill shows only once its
+             start-up sequence has ended.
 """
 
 from __future__ import annotations
@@ -30,6 +33,9 @@ import sys
 SURFACE_DROP = 150
 # A pixel shows the desktop when no channel is further than this from it.
 SEE_THROUGH_LEVELS = 40
+# A pixel is text when every channel is at least this: the clock is white on
+# the dark glass, whose sheen and hairline stay far below it.
+TEXT_LEVEL = 200
 
 
 def read_ppm(path: str) -> tuple[int, int, bytes]:
@@ -82,6 +88,8 @@ def measure(width: int, height: int, pixels: bytes, wx: int, wy: int, ww: int, w
         "bottom_left": is_surface(x0 + 2, y1 - 2),
         "bottom_right": is_surface(x1 - 2, y1 - 2),
     }
+    # The compact content's white text (the clock): the surface has none while it boots.
+    text = sum(1 for y in range(y0, y1 + 1) for x in range(x0, x1 + 1) if min(rgb(x, y)) >= TEXT_LEVEL)
     outside = see_through = 0
     for y in range(wy, wy + wh):
         for x in range(wx, wx + ww):
@@ -89,7 +97,8 @@ def measure(width: int, height: int, pixels: bytes, wx: int, wy: int, ww: int, w
                 continue
             outside += 1
             see_through += shows_backdrop(x, y)
-    return {"backdrop": backdrop, "box": box, "corners": corners, "outside": outside, "see_through": see_through}
+    return {"backdrop": backdrop, "box": box, "corners": corners, "outside": outside, "see_through": see_through,
+            "text": text}
 
 
 def main() -> int:
