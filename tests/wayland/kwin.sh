@@ -84,7 +84,9 @@ else
   fail "start-up did not log the layer-shell path"
 fi
 
-check_overlay idle "$idle_window" "$idle_box" "$clock_text"
+# While it starts, the surface passes through the idle and hover sizes with
+# nothing on it and ignores the pointer: the first check waits for the clock.
+check_overlay idle "$idle_window" "$idle_box" clock
 
 # KWin's description of a window (org.kde.KWin.getWindowInfo), found by its
 # resource class through KWin's window search, as "key=value" lines.

@@ -11,7 +11,7 @@
 # keep NAME: the screenshot NAME, kept as BUILD/<suite>/NAME.png.
 keep() { convert "$work/screens/$1.ppm" "$shots/$1.png"; }
 
-shape="" box=null backdrop=null outside=null see_through=null elsewhere=null text=null
+shape="" box=null backdrop=null outside=null see_through=null elsewhere=null text=null clock=null
 
 # Where the pointer is: the compositor may draw its image into the output.
 pointer_at="1919 1079"
@@ -26,8 +26,8 @@ read_screen() {
   read -r x y w h <<<"$2"
   # shellcheck disable=SC2086
   shape="$(python3 "$here/screen_check.py" "$work/screens/$1.ppm" "$x" "$y" "$w" "$h" $pointer_at)" || shape=""
-  for key in box backdrop outside see_through elsewhere text; do
-    if [[ "$shape" =~ \"$key\":\ (null|\[[^]]*\]|[0-9]+) ]]; then
+  for key in box backdrop outside see_through elsewhere text clock; do
+    if [[ "$shape" =~ \"$key\":\ (null|\[[^]]*\]|[0-9]+|true|false) ]]; then
       printf -v "$key" '%s' "${BASH_REMATCH[1]}"
     else
       printf -v "$key" '%s' null
@@ -35,16 +35,16 @@ read_screen() {
   done
 }
 
-# wait_box NAME "X Y W H" BOX SECONDS [TEXT]: screenshots until the pill's
-# surface inside the window X Y W H has settled on BOX (and, given TEXT, shows
-# at least that many pixels of its white text); leaves the last reading in
+# wait_box NAME "X Y W H" BOX SECONDS [clock]: screenshots until the pill's
+# surface inside the window X Y W H has settled on BOX (and, given "clock",
+# shows its clock); leaves the last reading in
 # $shape. Springs take a moment, and a busy machine takes longer.
 wait_box() {
   local deadline=$((SECONDS + $4))
   while :; do
     screen "$1"
     read_screen "$1" "$2"
-    [ "$box" = "$3" ] && [ "${text:-0}" -ge "${5:-0}" ] && return 0
+    [ "$box" = "$3" ] && { [ -z "${5:-}" ] || [ "$clock" = true ]; } && return 0
     [ "$SECONDS" -lt "$deadline" ] || return 1
     sleep 0.3
   done
@@ -55,21 +55,17 @@ wait_box() {
 idle_window="870 0 180 36"
 idle_box="[900, 0, 120, 36]"
 hover_box="[880, 0, 160, 36]"
-# While it starts, the surface passes through the idle size and the hover
-# size with nothing on it and ignores the pointer; the idle pill shows its
-# clock. The first check waits for that, so that no input reaches it early.
-clock_text=20
 expanded_window="740 0 440 440"
 expanded_box="[770, 0, 380, 340]"
 
-# check_overlay NAME WINDOW BOX [TEXT]: the pill's surface is BOX (showing at
-# least TEXT pixels of white text, when given), the desktop shows through
+# check_overlay NAME WINDOW BOX [clock]: the pill's surface is BOX (showing its
+# clock, given "clock"), the desktop shows through
 # around it inside its window (at least 95 %, the soft shadow aside) and
 # everywhere else on the output the desktop's colour is untouched.
 check_overlay() {
   local name="$1" window="$2" want="$3"
-  if ! wait_box "$name" "$window" "$want" 60 "${4:-0}"; then
-    fail "$name: the pill's surface is $box with ${text:-no} text pixels (wanted $want${4:+ with at least $4})"
+  if ! wait_box "$name" "$window" "$want" 60 "${4:-}"; then
+    fail "$name: the pill's surface is $box with $text text pixels (wanted $want${4:+ showing its clock})"
     keep "$name"
     return 0
   fi

@@ -143,7 +143,9 @@ else
 fi
 grep -q "offers no foreign-toplevel" "$log" && fail "torvel found no foreign-toplevel list" || true
 
-check_overlay idle "$idle_window" "$idle_box" "$clock_text"
+# While it starts, the surface passes through the idle and hover sizes with
+# nothing on it and ignores the pointer: the first check waits for the clock.
+check_overlay idle "$idle_window" "$idle_box" clock
 # No tiling and no decoration: sway lists no window of torvel's at all.
 if as_user swaymsg -t get_tree | python3 -c '
 import json, sys

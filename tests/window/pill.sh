@@ -39,10 +39,10 @@ hover_box="[880, 0, 160, 36]"
 expanded_box="[770, 0, 380, 340]"
 
 shape=""
-# wait_shape WINDOW "X Y W H" BOX SECONDS [TEXT]: screenshots until the
+# wait_shape WINDOW "X Y W H" BOX SECONDS [clock]: screenshots until the
 # surface has settled on BOX inside the window (springs take a moment) and,
-# given TEXT, shows at least that many pixels of its white text; leaves the
-# last reading in $shape and the screenshot in $work/screen.png.
+# given "clock", shows its clock; leaves the last reading in $shape and the
+# screenshot in $work/screen.png.
 wait_shape() {
   local window="$1" rect="$2" box="$3" x y w h
   read -r x y w h <<<"$rect"
@@ -50,7 +50,7 @@ wait_shape() {
     if [ "$(geometry "$window")" = "$rect" ]; then
       import -window root "$work/screen.png"
       shape="$(python3 "$here/pill_shape.py" "$work/screen.png" "$x" "$y" "$w" "$h")"
-      [ "$(field box)" = "$box" ] && [ "$(field text)" -ge "${5:-0}" ] && return 0
+      [ "$(field box)" = "$box" ] && { [ -z "${5:-}" ] || [ "$(field clock)" = true ]; } && return 0
     fi
     sleep 0.5
   done
@@ -58,14 +58,14 @@ wait_shape() {
 }
 field() { python3 -c 'import json, sys; v = json.loads(sys.argv[1]); [v := v[k] for k in sys.argv[2].split(".")]; print(json.dumps(v))' "$shape" "$1"; }
 
-# check_state MODE STATE WINDOW_RECT BOX [TEXT]: the window, the surface (with
-# at least TEXT pixels of white text, when given) and its corners.
+# check_state MODE STATE WINDOW_RECT BOX [clock]: the window, the surface
+# (showing its clock, given "clock") and its corners.
 check_state() {
   local mode="$1" state="$2" rect="$3" box="$4"
-  if wait_shape "$window" "$rect" "$box" 20 "${5:-0}"; then
+  if wait_shape "$window" "$rect" "$box" 20 "${5:-}"; then
     pass "$mode $state: window $rect, surface $box"
   else
-    fail "$mode $state: window $(geometry "$window") (wanted $rect), surface $(field box 2>/dev/null || echo none) with $(field text 2>/dev/null || echo no) text pixels (wanted $box${5:+ with at least $5})"
+    fail "$mode $state: window $(geometry "$window") (wanted $rect), surface $(field box 2>/dev/null || echo none) with $(field text 2>/dev/null || echo no) text pixels (wanted $box${5:+ showing its clock})"
     return 0
   fi
   convert "$work/screen.png" -crop 520x460+700+0 +repage "$shots/pill-$mode-$state.png"
@@ -101,7 +101,7 @@ for mode in island notch; do
 
   # While it starts, the surface passes through the idle and hover sizes with
   # nothing on it and ignores the pointer: wait for the idle pill's clock.
-  check_state "$mode" idle "$idle_window" "$idle_box" 20
+  check_state "$mode" idle "$idle_window" "$idle_box" clock
   xdotool mousemove 960 18
   check_state "$mode" hover "$idle_window" "$hover_box"
   xdotool click 1

@@ -18,7 +18,8 @@ one JSON object:
              shadow may dim them slightly);
   text       how many pixels inside the box are near white: the compact
              content's text (the clock), which the pill shows only once its
-             start-up sequence has ended.
+             start-up sequence has ended, and
+  clock      whether there are enough of them for the clock to be drawn.
 """
 
 from __future__ import annotations
@@ -36,6 +37,8 @@ SEE_THROUGH_LEVELS = 40
 # A pixel is text when every channel is at least this: the clock is white on
 # the dark glass, whose sheen and hairline stay far below it.
 TEXT_LEVEL = 200
+# The idle clock draws well over a hundred such pixels; the booting surface none.
+CLOCK_TEXT_PIXELS = 20
 
 
 def read_ppm(path: str) -> tuple[int, int, bytes]:
@@ -98,7 +101,7 @@ def measure(width: int, height: int, pixels: bytes, wx: int, wy: int, ww: int, w
             outside += 1
             see_through += shows_backdrop(x, y)
     return {"backdrop": backdrop, "box": box, "corners": corners, "outside": outside, "see_through": see_through,
-            "text": text}
+            "text": text, "clock": text >= CLOCK_TEXT_PIXELS}
 
 
 def main() -> int:
