@@ -1,6 +1,8 @@
 # Sourced by run.sh: a private PulseAudio with two null sinks (the first is
-# the default) and one paplay stream playing silence into the default sink.
-# Exports TORVEL_TEST_PAPLAY_PID, the stream's process id.
+# the default), one paplay stream playing silence into the default sink, and
+# the server's command socket (tests end a client through it).
+# Exports TORVEL_TEST_PAPLAY_PID, the stream's process id, and
+# TORVEL_TEST_PULSE_CLI, the command socket's path.
 pulse_dir="$SERVICES_DIR/pulse"
 mkdir -p "$pulse_dir"
 cat >"$pulse_dir/default.pa" <<'PA'
@@ -9,6 +11,8 @@ load-module module-null-sink sink_name=torvel_speakers sink_properties=device.de
 load-module module-null-sink sink_name=torvel_headphones sink_properties=device.description="Torvel\ Test\ Headphones"
 set-default-sink torvel_speakers
 PA
+echo "load-module module-cli-protocol-unix socket=$pulse_dir/cli" >>"$pulse_dir/default.pa"
+export TORVEL_TEST_PULSE_CLI="$pulse_dir/cli"
 pulseaudio -n -F "$pulse_dir/default.pa" --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
   --disallow-exit </dev/null >"$pulse_dir/pulseaudio.log" 2>&1 &
 track_pid $!

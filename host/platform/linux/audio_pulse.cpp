@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -198,25 +199,35 @@ public:
 
     PlatformResult<void> set_sink_volume(const std::string& name, const pa_cvolume& volume) {
         LoopLock lock(m_loop);
-        return wait_success(
-            pa_context_set_sink_volume_by_name(m_context, name.c_str(), &volume, on_success, success_slot()));
+        SuccessSlot slot{m_loop};
+        return wait_success(pa_context_set_sink_volume_by_name(m_context, name.c_str(), &volume, on_success, &slot),
+                            slot);
     }
 
     PlatformResult<void> set_sink_mute(const std::string& name, bool muted) {
         LoopLock lock(m_loop);
+        SuccessSlot slot{m_loop};
         return wait_success(
-            pa_context_set_sink_mute_by_name(m_context, name.c_str(), muted ? 1 : 0, on_success, success_slot()));
+            pa_context_set_sink_mute_by_name(m_context, name.c_str(), muted ? 1 : 0, on_success, &slot), slot);
     }
 
     PlatformResult<void> set_sink_input_volume(std::uint32_t index, const pa_cvolume& volume) {
         LoopLock lock(m_loop);
-        return wait_success(pa_context_set_sink_input_volume(m_context, index, &volume, on_success, success_slot()));
+        SuccessSlot slot{m_loop};
+        return wait_success(pa_context_set_sink_input_volume(m_context, index, &volume, on_success, &slot), slot);
     }
 
     PlatformResult<void> set_sink_input_mute(std::uint32_t index, bool muted) {
         LoopLock lock(m_loop);
-        return wait_success(
-            pa_context_set_sink_input_mute(m_context, index, muted ? 1 : 0, on_success, success_slot()));
+        SuccessSlot slot{m_loop};
+        return wait_success(pa_context_set_sink_input_mute(m_context, index, muted ? 1 : 0, on_success, &slot), slot);
+    }
+
+    // Whether the server still holds this connection: it ends when the server
+    // stops or restarts, or when the server drops the client.
+    [[nodiscard]] bool usable() {
+        LoopLock lock(m_loop);
+        return pa_context_get_state(m_context) == PA_CONTEXT_READY;
     }
 
 private:
@@ -232,7 +243,6 @@ private:
         pa_proplist_sets(properties, PA_PROP_APPLICATION_ID, "torvel");
         m_context = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(m_loop), "TORVEL", properties);
         pa_proplist_free(properties);
-        m_success.loop = m_loop;
     }
 
     PlatformResult<void> connect() {
@@ -310,21 +320,17 @@ private:
         pa_threaded_mainloop_signal(slot->loop, 0);
     }
 
-    SuccessSlot* success_slot() {
-        m_success.success = false;
-        return &m_success;
-    }
-
-    PlatformResult<void> wait_success(pa_operation* operation) {
+    // The slot lives on the caller's stack: commands on several threads may
+    // share the connection, each waiting for its own operation.
+    PlatformResult<void> wait_success(pa_operation* operation, const SuccessSlot& slot) {
         auto done = wait(operation);
         if (!done) return done;
-        if (!m_success.success) return std::unexpected(last_error());
+        if (!slot.success) return std::unexpected(last_error());
         return {};
     }
 
     pa_threaded_mainloop* m_loop = nullptr;
     pa_context* m_context = nullptr;
-    SuccessSlot m_success;
 };
 
 using Connection = std::shared_ptr<PulseConnection>;
@@ -526,13 +532,26 @@ private:
     Connection m_connection;
 };
 
+// Every command and the capability probe go through one connection, opened
+// on first use and opened again once the server has dropped it. Opening one
+// costs the client library a thread and the server a handshake; the polls
+// and the probe would pay that several times a minute all day.
 class PulseAudioPort : public AudioPort {
 public:
     PlatformResult<std::unique_ptr<AudioDeviceEnumerator>> create_enumerator() override {
-        auto connection = PulseConnection::open();
-        if (!connection) return std::unexpected(connection.error());
-        return std::make_unique<PulseEnumerator>(std::move(*connection));
+        std::lock_guard lock(m_mutex);
+        if (!m_connection || !m_connection->usable()) {
+            m_connection.reset();
+            auto connection = PulseConnection::open();
+            if (!connection) return std::unexpected(connection.error());
+            m_connection = std::move(*connection);
+        }
+        return std::make_unique<PulseEnumerator>(m_connection);
     }
+
+private:
+    std::mutex m_mutex;
+    Connection m_connection;
 };
 
 }  // namespace

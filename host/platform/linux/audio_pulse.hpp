@@ -9,9 +9,9 @@
 namespace torvel::linux_platform {
 
 // Output devices, master volume and per-application streams through the
-// PulseAudio client library (which PipeWire serves as well). Each command
-// opens its own connection and closes it when the last object it handed out
-// is gone.
+// PulseAudio client library (which PipeWire serves as well). The port keeps
+// one connection for all its commands and opens a new one when the server
+// has dropped it (a restart, or the server ending the client).
 [[nodiscard]] std::shared_ptr<AudioPort> make_linux_audio_port();
 
 // Whether a sink is an output the user can pick: not the stand-in the server

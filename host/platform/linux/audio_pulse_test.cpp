@@ -6,9 +6,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
+#include <thread>
+#include <vector>
 
 #include "platform/linux/system_services_test_support.hpp"
 #include "system/audio_endpoint_service.hpp"
@@ -47,9 +51,66 @@ protected:
         return all.substr(start, end == std::string::npos ? std::string::npos : end - start);
     }
 
+    // The server's client numbers of this test process's connections.
+    static std::vector<std::string> own_clients() {
+        std::istringstream all(shell_output("pactl list clients"));
+        const std::string marker = "application.process.id = \"" + std::to_string(getpid()) + "\"";
+        std::vector<std::string> clients;
+        std::string line;
+        std::string client;
+        while (std::getline(all, line)) {
+            if (line.rfind("Client #", 0) == 0) client = line.substr(8);
+            if (line.find(marker) != std::string::npos) clients.push_back(client);
+        }
+        return clients;
+    }
+
+    // Runs one line on the server's command socket and waits for it to finish.
+    static bool server_command(const std::string& line) {
+        const char* path = std::getenv("TORVEL_TEST_PULSE_CLI");
+        if (path == nullptr) return false;
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        if (fd < 0) return false;
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path, sizeof address.sun_path - 1);
+        bool sent = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        const std::string text = line + "\n";
+        sent = sent && write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        // The server closes the session once our side is done writing.
+        sent = sent && shutdown(fd, SHUT_WR) == 0;
+        char buffer[512];
+        while (sent && read(fd, buffer, sizeof buffer) > 0) {
+        }
+        close(fd);
+        return sent;
+    }
+
     std::shared_ptr<AudioPort> m_port = make_linux_audio_port();
     std::uint32_t m_paplay = 0;
 };
+
+TEST_F(PulseAudioPort, keeps_one_connection_for_its_commands_and_opens_another_once_the_server_drops_it) {
+    ASSERT_TRUE(system::get_system_volume(m_port.get()));
+    const auto first = own_clients();
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_TRUE(system::set_system_volume(m_port.get(), 40));
+    ASSERT_TRUE(system::list_audio_sessions(m_port.get()));
+    EXPECT_EQ(own_clients(), first) << "every command used the same connection";
+
+    ASSERT_TRUE(server_command("kill-client " + first.front()));
+    // The drop reaches the client library a moment later; a command in that
+    // moment may fail, and the next one opens a new connection.
+    bool answered = false;
+    for (int attempt = 0; attempt < 50 && !answered; ++attempt) {
+        answered = system::get_system_volume(m_port.get()).has_value();
+        if (!answered) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(answered);
+    const auto second = own_clients();
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_NE(second, first);
+}
 
 TEST_F(PulseAudioPort, sets_and_reads_the_default_sink_volume_and_mute) {
     ASSERT_TRUE(system::set_system_volume(m_port.get(), 35));

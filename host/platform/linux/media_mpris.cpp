@@ -1,6 +1,7 @@
 #include "platform/linux/media_mpris.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 
@@ -19,6 +20,9 @@ constexpr const char* kMprisPrefix = "org.mpris.MediaPlayer2.";
 // A player that does not answer its properties quickly is described from
 // what was read last, so one stuck player cannot hold up the others.
 constexpr int kPropertiesTimeoutMs = 100;
+// How long a complete read of the players answers later requests; shorter
+// than the media poll's fastest interval, so successive polls always read.
+constexpr std::chrono::milliseconds kReadReuse{250};
 // Requests are bounded by the service's wait; this only frees the call later.
 constexpr int kRequestTimeoutMs = 5000;
 constexpr std::int64_t kTicksPerMicrosecond = 10;
@@ -117,7 +121,8 @@ bool is_supported_artwork(const std::string& uri) {
 
 class MprisSession final : public MediaSession {
 public:
-    MprisSession(GDBusConnection* bus, MprisPlayer player) : m_bus(bus), m_player(std::move(player)) {
+    MprisSession(std::shared_ptr<MprisRegistry> registry, MprisPlayer player)
+        : m_registry(std::move(registry)), m_bus(m_registry->bus()), m_player(std::move(player)) {
         g_object_ref(m_bus);
     }
     ~MprisSession() override { g_object_unref(m_bus); }
@@ -240,15 +245,20 @@ private:
 
     static PlatformResult<Pending<bool>> declined() { return std::make_unique<ReadyOperation<bool>>(false); }
 
+    // What a command changes is read afresh by the next request, never taken
+    // from a read made before it.
     PlatformResult<Pending<bool>> call_player(const char* method, GVariant* parameters) {
+        m_registry->mark_changed(m_player.bus_name);
         return std::make_unique<PlayerRequest>(m_bus, m_player.owner, kPlayerInterface, method, parameters);
     }
 
     PlatformResult<Pending<bool>> set_property(const char* name, GVariant* value) {
+        m_registry->mark_changed(m_player.bus_name);
         return std::make_unique<PlayerRequest>(m_bus, m_player.owner, kPropertiesInterface, "Set",
                                                g_variant_new("(ssv)", kPlayerInterface, name, value));
     }
 
+    std::shared_ptr<MprisRegistry> m_registry;
     GDBusConnection* m_bus;
     MprisPlayer m_player;
 };
@@ -297,7 +307,11 @@ std::optional<std::size_t> current_player(const std::vector<MprisPlayer>& player
     return best;
 }
 
-// Reads every player's properties afresh, then describes the sessions.
+// Reads every player's properties afresh, then describes the sessions. One
+// media poll asks three times in a row (the session, its timeline, its
+// playback state) within milliseconds; a read that recent, with nothing
+// announced or sent since, is answered again instead of asking every player
+// twice more.
 class SessionManagerRequest final : public PendingOperation<std::shared_ptr<MediaSessionManager>> {
 public:
     explicit SessionManagerRequest(std::shared_ptr<MprisRegistry> registry) : m_registry(std::move(registry)) {}
@@ -306,6 +320,8 @@ public:
         if (!m_registry->ready()) return OperationStatus::started;
         if (!m_started) {
             m_started = true;
+            if (m_registry->reads_are_fresh(kReadReuse)) return OperationStatus::completed;
+            m_read_started = std::chrono::steady_clock::now();
             for (const auto& player : m_registry->players()) {
                 m_reads.push_back(Read{
                     player.bus_name,
@@ -327,13 +343,13 @@ public:
             };
             VariantPtr player(unpack(read.player_call));
             VariantPtr root(unpack(read.root_call));
-            m_registry->record_properties(read.bus_name, player.get(), root.get());
+            m_registry->record_properties(read.bus_name, player.get(), root.get(), m_read_started);
         }
         std::vector<MprisPlayer> players = m_registry->players();
         std::sort(players.begin(), players.end(),
                   [](const MprisPlayer& a, const MprisPlayer& b) { return a.seen_order < b.seen_order; });
         std::vector<std::shared_ptr<MediaSession>> sessions;
-        for (const auto& player : players) sessions.push_back(std::make_shared<MprisSession>(m_registry->bus(), player));
+        for (const auto& player : players) sessions.push_back(std::make_shared<MprisSession>(m_registry, player));
         std::shared_ptr<MediaSession> current;
         if (auto index = current_player(players)) current = sessions[*index];
         return std::make_shared<MprisSessionManager>(std::move(sessions), std::move(current));
@@ -348,6 +364,7 @@ private:
     std::shared_ptr<MprisRegistry> m_registry;
     DbusCallBatch m_batch;
     std::vector<Read> m_reads;
+    std::chrono::steady_clock::time_point m_read_started{};
     bool m_started = false;
 };
 

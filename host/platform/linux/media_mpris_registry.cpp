@@ -153,10 +153,29 @@ void MprisRegistry::update_status(MprisPlayer& player, const std::string& status
 
 void MprisRegistry::on_properties_changed(const std::string& sender, GVariant* changed) {
     auto status = dict_string(changed, "PlaybackStatus");
-    if (!status) return;
+    const auto now = std::chrono::steady_clock::now();
     std::lock_guard lock(m_mutex);
     for (auto& player : m_players) {
-        if (player.owner == sender) update_status(player, *status);
+        if (player.owner != sender) continue;
+        player.changed_at = now;
+        if (status) update_status(player, *status);
+    }
+}
+
+bool MprisRegistry::reads_are_fresh(std::chrono::milliseconds age) const {
+    const auto now = std::chrono::steady_clock::now();
+    std::lock_guard lock(m_mutex);
+    if (m_players.empty()) return false;
+    return std::all_of(m_players.begin(), m_players.end(), [&](const MprisPlayer& player) {
+        return player.read_started && *player.read_started > player.changed_at && now - *player.read_started <= age;
+    });
+}
+
+void MprisRegistry::mark_changed(const std::string& bus_name) {
+    const auto now = std::chrono::steady_clock::now();
+    std::lock_guard lock(m_mutex);
+    for (auto& player : m_players) {
+        if (player.bus_name == bus_name) player.changed_at = now;
     }
 }
 
@@ -166,10 +185,17 @@ std::vector<MprisPlayer> MprisRegistry::players() const {
 }
 
 void MprisRegistry::record_properties(const std::string& bus_name, GVariant* player_properties,
-                                      GVariant* root_properties) {
+                                      GVariant* root_properties, std::chrono::steady_clock::time_point started) {
     std::lock_guard lock(m_mutex);
     for (auto& player : m_players) {
         if (player.bus_name != bus_name) continue;
+        // Only a read that answered both counts as fresh; a player that did
+        // not answer in time is asked again next time.
+        if (player_properties && root_properties) {
+            player.read_started = started;
+        } else {
+            player.read_started.reset();
+        }
         if (player_properties) {
             player.player_properties = share_variant(player_properties);
             if (auto status = dict_string(player_properties, "PlaybackStatus")) update_status(player, *status);

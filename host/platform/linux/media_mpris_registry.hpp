@@ -3,6 +3,7 @@
 #include <gio/gio.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -30,6 +31,10 @@ struct MprisPlayer {
     // Last properties read (a{sv}) of the player and root interfaces.
     SharedVariant player_properties;
     SharedVariant root_properties;
+    // When the last complete read of both started, and when the player last
+    // announced a change or was sent a command.
+    std::optional<std::chrono::steady_clock::time_point> read_started;
+    std::chrono::steady_clock::time_point changed_at{};
 };
 
 // Follows the MPRIS players on the session bus from a thread of its own:
@@ -47,8 +52,15 @@ public:
     // The first scan of the bus has finished.
     [[nodiscard]] bool ready() const { return m_ready.load(); }
     [[nodiscard]] std::vector<MprisPlayer> players() const;
-    // Records freshly read properties of a player (either may be null).
-    void record_properties(const std::string& bus_name, GVariant* player_properties, GVariant* root_properties);
+    // Records freshly read properties of a player (either may be null), read
+    // by calls made at `started`.
+    void record_properties(const std::string& bus_name, GVariant* player_properties, GVariant* root_properties,
+                           std::chrono::steady_clock::time_point started);
+    // Whether every player's last read started at most `age` ago, after its
+    // last change: such a read still tells its state. False with no players.
+    [[nodiscard]] bool reads_are_fresh(std::chrono::milliseconds age) const;
+    // A command was sent to the player: the next request reads it again.
+    void mark_changed(const std::string& bus_name);
 
 private:
     void run();

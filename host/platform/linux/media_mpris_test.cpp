@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -282,8 +283,13 @@ public:
         m_thread.join();
     }
     [[nodiscard]] bool owned() const { return m_owned; }
+    // How often its playback status was read (once in every read of its
+    // player interface).
+    [[nodiscard]] int status_reads() const { return s_status_reads.load(); }
 
 private:
+    static inline std::atomic<int> s_status_reads{0};
+
     static constexpr const char* kIntrospection =
         "<node><interface name='org.mpris.MediaPlayer2'><property name='Identity' type='s' access='read'/></interface>"
         "<interface name='org.mpris.MediaPlayer2.Player'>"
@@ -295,7 +301,10 @@ private:
     static GVariant* property(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* name, GError**,
                               gpointer) {
         if (g_strcmp0(name, "Identity") == 0) return g_variant_new_string("Radio");
-        if (g_strcmp0(name, "PlaybackStatus") == 0) return g_variant_new_string("Playing");
+        if (g_strcmp0(name, "PlaybackStatus") == 0) {
+            ++s_status_reads;
+            return g_variant_new_string("Playing");
+        }
         if (g_strcmp0(name, "CanSeek") == 0) return g_variant_new_boolean(FALSE);
         GVariantBuilder metadata;
         g_variant_builder_init(&metadata, G_VARIANT_TYPE("a{sv}"));
@@ -357,6 +366,32 @@ TEST_F(MprisPlayers, a_player_that_does_not_report_its_position_is_at_the_start)
         EXPECT_EQ((*timeline)["position_ms"], 0u);
         EXPECT_EQ((*timeline)["can_seek"], false);
     }
+}
+
+TEST_F(MprisPlayers, one_media_poll_reads_each_player_once_and_a_command_makes_the_next_read_fresh) {
+    PlayerWithoutPosition radio;
+    ASSERT_TRUE(radio.owned());
+    ASSERT_TRUE(eventually([&] { return title() == "Live stream"; })) << title();
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+
+    const int before = radio.status_reads();
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(run(get_media_session, "get_media_session"));
+    ASSERT_TRUE(run(get_media_timeline, "get_media_timeline"));
+    ASSERT_TRUE(run(get_media_playback_info, "get_media_playback_info"));
+    const int one_poll = radio.status_reads() - before;
+    (void)run(media_play_pause, "media_play_pause");  // the radio has no such method; the command still went out
+    ASSERT_TRUE(run(get_media_session, "get_media_session"));
+    const int after_command = radio.status_reads() - before;
+    if (std::chrono::steady_clock::now() - started > std::chrono::milliseconds(200)) {
+        GTEST_SKIP() << "the machine took too long for the reads to count as one poll";
+    }
+    EXPECT_EQ(one_poll, 1);
+    EXPECT_EQ(after_command, 2);
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    ASSERT_TRUE(run(get_media_session, "get_media_session"));
+    EXPECT_EQ(radio.status_reads() - before, 3) << "a later poll reads again";
 }
 
 }  // namespace
