@@ -13,6 +13,7 @@ set_property(SOURCE host/platform/linux/app_icon.cpp APPEND PROPERTY
   COMPILE_DEFINITIONS "TORVEL_SOURCE_ICON_DIR=\"${CMAKE_SOURCE_DIR}/packaging/icons\"")
 
 install(TARGETS torvel RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+install(TARGETS torvel-web-process LIBRARY DESTINATION "${TORVEL_WEB_PROCESS_INSTALL_DIR}")
 install(DIRECTORY packaging/icons/hicolor DESTINATION "${CMAKE_INSTALL_DATADIR}/icons"
   FILES_MATCHING PATTERN "torvel.png" PATTERN "torvel.svg")
 

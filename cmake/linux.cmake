@@ -46,6 +46,26 @@ if(DDCUTIL_LIBRARY)
   target_link_libraries(torvel_linux PUBLIC ${DDCUTIL_LIBRARY})
 endif()
 
+# The web process's extension module: WebKit loads it into the web process,
+# where it tunes the allocator as the host tunes its own
+# (host/platform/linux/allocator_tuning.hpp). The window shell finds it in
+# web-process/ beside the program in a build tree, and in the folder below
+# once installed.
+include(GNUInstallDirs)
+set(TORVEL_WEB_PROCESS_INSTALL_DIR "${CMAKE_INSTALL_LIBDIR}/torvel/web-process")
+file(RELATIVE_PATH torvel_web_process_from_bin "/prefix/${CMAKE_INSTALL_BINDIR}" "/prefix/${TORVEL_WEB_PROCESS_INSTALL_DIR}")
+pkg_check_modules(WEB_EXTENSION REQUIRED IMPORTED_TARGET webkit2gtk-web-extension-4.1)
+add_library(torvel-web-process MODULE
+  host/platform/linux/web_process/web_process_extension.cpp
+  host/platform/linux/allocator_tuning.cpp)
+target_include_directories(torvel-web-process PRIVATE host)
+target_link_libraries(torvel-web-process PRIVATE PkgConfig::WEB_EXTENSION)
+set_target_properties(torvel-web-process PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/web-process")
+set_property(SOURCE host/platform/linux/window_shell.cpp APPEND PROPERTY
+  COMPILE_DEFINITIONS "TORVEL_WEB_PROCESS_FROM_BIN=\"${torvel_web_process_from_bin}\"")
+# Every program with the window shell starts web processes that load it.
+add_dependencies(torvel_linux torvel-web-process)
+
 # Tests of the Linux ports run against real services started by
 # tests/services/run.sh; they are skipped when those services are absent.
 torvel_tests(linux_tests host/platform/linux torvel_linux torvel_sim ${TORVEL_FEATURE_LIBS})

@@ -4,7 +4,7 @@
 #
 #   tests/packaging/run.sh [build-dir]
 #
-# the program, the launcher entry (desktop-file-validate, with its five
+# the program and its web process module, the launcher entry (desktop-file-validate, with its five
 # actions), the session bus activation file, the AppStream metadata
 # (appstreamcli validate) and the icons.
 set -euo pipefail
@@ -40,6 +40,11 @@ for file in usr/bin/torvel usr/share/applications/com.torvel.app.desktop \
     usr/share/icons/hicolor/scalable/apps/torvel.svg usr/share/icons/hicolor/48x48/apps/torvel.png; do
   [ -e "$work/root/$file" ] || fail "the package lacks /$file"
 done
+
+# The web process's module, in the folder the program looks in once installed
+# (both come from the same build setting).
+module="$(cd "$work/root" && find usr -path '*/torvel/web-process/libtorvel-web-process.so' | head -n 1)"
+[ -n "$module" ] && pass "the web process's module is at /$module" || fail "the package lacks the web process's module"
 
 entry="$share/applications/com.torvel.app.desktop"
 if desktop-file-validate "$entry"; then pass "desktop-file-validate accepts the launcher entry"; else fail "desktop-file-validate"; fi

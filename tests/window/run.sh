@@ -6,9 +6,10 @@
 # 1. build/torvel-window-check (the app's start-up and window shell serving a
 #    test page) proves the bridge both ways, the page policy, placement,
 #    transparency, desktop notifications and their click, and Alt+F4;
-# 2. the same again proves local storage survived the restart, then kills the
-#    web process: the page loads again, and a crash loop makes the window let
-#    the pointer through;
+# 2. the same again proves local storage survived the restart and that the
+#    web process loaded its allocator tuning module, then kills the web
+#    process: the page loads again, and a crash loop makes the window let the
+#    pointer through;
 # 3. GDK_SCALE=2 proves placement works in logical pixels;
 # 4. build/torvel (the real UI) must sit at the top centre with the desktop
 #    showing through around its content.
@@ -126,6 +127,12 @@ kill_web_process() {
 }
 reports() { grep -c '"passed":' "$log" || true; }
 window="$(find_window "$app_pid")" || fail "no window for the web process checks"
+# The web process, sandboxed, runs the module that tunes its allocator.
+if page_process="$(web_process)" && grep -q '/web-process/libtorvel-web-process\.so$' "/proc/$page_process/maps"; then
+  pass "the web process loaded its allocator tuning module"
+else
+  fail "the web process did not load web-process/libtorvel-web-process.so"
+fi
 before="$(reports)"
 if kill_web_process && wait_for "$log" 'The web process ended unexpectedly.*reloading the page' 10; then
   for _ in $(seq 1 300); do [ "$(reports)" -gt "$before" ] && break; sleep 0.1; done

@@ -4,8 +4,12 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 
 #include "core/web_process_restarts.hpp"
+#include "platform/linux/allocator_tuning.hpp"
 #include "platform/linux/window_gtk_port.hpp"
 #include "platform/linux/window_page_bridge.hpp"
 #include "platform/linux/window_system.hpp"
@@ -19,6 +23,21 @@ namespace {
 
 constexpr int kWidth = 450;
 constexpr int kHeight = 350;
+
+// The folder of the web process's extension module (see allocator_tuning.hpp):
+// web-process/ beside the program in a build tree, and where it is installed
+// relative to the program's folder. None where neither holds it: the web
+// process then runs untuned, which costs only its allocator's extra wake-ups.
+std::optional<std::filesystem::path> web_process_extensions_folder() {
+    std::error_code error;
+    const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return std::nullopt;
+    const auto folder = executable.parent_path();
+    for (const auto& candidate : {folder / "web-process", folder / TORVEL_WEB_PROCESS_FROM_BIN}) {
+        if (std::filesystem::exists(candidate / "libtorvel-web-process.so", error)) return candidate.lexically_normal();
+    }
+    return std::nullopt;
+}
 
 // Lets the desktop show through wherever the page paints nothing.
 void make_transparent(GtkWidget* window, WebKitWebView* view) {
@@ -122,6 +141,9 @@ void WindowShell::prepare_process() {
     // GPU painter kept about 45 MB of buffers in the web process for nothing.
     // Whoever sets the variable themselves keeps their own choice.
     g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
+    // The host's allocator wakes as seldom as the web process's (see
+    // allocator_tuning.hpp); the web process gets its module in create().
+    slow_allocator_scavenger();
     // A layer surface where the Wayland compositor offers one, else an X11
     // window (through XWayland in a Wayland session).
     choose_window_system();
@@ -143,6 +165,12 @@ std::expected<std::unique_ptr<WindowShell>, std::string> WindowShell::create(con
                                                                      "base-cache-directory", cache_dir.c_str(), nullptr);
     impl.context = webkit_web_context_new_with_website_data_manager(data);
     g_object_unref(data);
+    if (const auto extensions = web_process_extensions_folder()) {
+        webkit_web_context_set_web_extensions_directory(impl.context, extensions->c_str());
+    } else {
+        std::fprintf(stderr, "[TORVEL] The web process's module libtorvel-web-process.so was not found beside the "
+                             "program; the web process runs without its allocator tuning\n");
+    }
     webkit_web_context_set_sandbox_enabled(impl.context, TRUE);
     // One local document: nothing to gain from a browser-sized memory cache.
     webkit_web_context_set_cache_model(impl.context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
