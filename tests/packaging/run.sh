@@ -4,9 +4,9 @@
 #
 #   tests/packaging/run.sh [build-dir]
 #
-# the program and its web process module, the launcher entry (desktop-file-validate, with its five
-# actions), the session bus activation file, the AppStream metadata
-# (appstreamcli validate) and the icons.
+# the program and its web process module, the launcher entry
+# (desktop-file-validate, with its five actions), the session bus activation
+# file, the AppStream metadata (appstreamcli validate) and the icons.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"

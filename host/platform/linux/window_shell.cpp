@@ -23,6 +23,7 @@ namespace {
 
 constexpr int kWidth = 450;
 constexpr int kHeight = 350;
+constexpr const char* kWebProcessModule = "libtorvel-web-process.so";
 
 // The folder of the web process's extension module (see allocator_tuning.hpp):
 // web-process/ beside the program in a build tree, and where it is installed
@@ -34,7 +35,7 @@ std::optional<std::filesystem::path> web_process_extensions_folder() {
     if (error) return std::nullopt;
     const auto folder = executable.parent_path();
     for (const auto& candidate : {folder / "web-process", folder / TORVEL_WEB_PROCESS_FROM_BIN}) {
-        if (std::filesystem::exists(candidate / "libtorvel-web-process.so", error)) return candidate.lexically_normal();
+        if (std::filesystem::exists(candidate / kWebProcessModule, error)) return candidate.lexically_normal();
     }
     return std::nullopt;
 }
@@ -168,8 +169,10 @@ std::expected<std::unique_ptr<WindowShell>, std::string> WindowShell::create(con
     if (const auto extensions = web_process_extensions_folder()) {
         webkit_web_context_set_web_extensions_directory(impl.context, extensions->c_str());
     } else {
-        std::fprintf(stderr, "[TORVEL] The web process's module libtorvel-web-process.so was not found beside the "
-                             "program; the web process runs without its allocator tuning\n");
+        std::fprintf(stderr,
+                     "[TORVEL] The web process's module %s was not found beside the program; the web process "
+                     "runs without its allocator tuning\n",
+                     kWebProcessModule);
     }
     webkit_web_context_set_sandbox_enabled(impl.context, TRUE);
     // One local document: nothing to gain from a browser-sized memory cache.
