@@ -1,6 +1,7 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { AnnouncerProvider } from './a11y';
+import { releaseCancelledAnimations } from './appearance';
 import { Localizer } from './i18n';
 import { PillApp, PlacementRoot } from './pill';
 import './pill/interFont.css';
@@ -9,6 +10,8 @@ import { CrashRecoveryRoot } from './recovery';
 // The document's tree, outermost first: the crash recorder and its error boundary, the placement root, the
 // localiser (the recovery screen stays outside it, and so in English), the announcer the views and the
 // shell's couplings share, then the pill with its feature models.
+releaseCancelledAnimations();
+
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
     <CrashRecoveryRoot>

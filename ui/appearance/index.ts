@@ -20,6 +20,7 @@
 // Helpers: appIdentityColor(name) → { gradient, accent, accentRgb, solid };
 //   hexToRgba, brandDisplayName, brandInitials, effectiveAccent, applyThemePreset,
 //   ACCENT_COLORS, THEME_PRESETS, DESIGN_TOKENS.
+// releaseCancelledAnimations(): lets the web engine free animations that have ended (main.tsx installs it).
 // Importing this module also applies the document-wide style (document.css).
 
 import './document.css';
@@ -84,6 +85,7 @@ export {
   type AppearanceFile,
   type AppearanceGroupChange,
 } from './appearanceEditor';
+export { releaseCancelledAnimations } from './animationRelease';
 export { AlbumAccentTracker, type AlbumAccentInput } from './albumAccent';
 export {
   useAlbumAccent,

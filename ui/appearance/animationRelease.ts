@@ -1,0 +1,45 @@
+// Animations started with `Element.animate` that have been cancelled and stay idle are let go of their
+// keyframes and their timeline, so the web engine can free them.
+//
+// WebKit keeps every such animation alive for as long as it has a timeline, even once it is cancelled and
+// nothing refers to it any more, since it "could become relevant again". Through its effect it also keeps its
+// target element, and with it the element's whole detached tree. The motion library starts one of these for
+// every opacity or transform change it hands to the compositor and cancels it when it ends, so every card,
+// hover or panel change left its animations, and each notification card its whole tree, in the web process
+// for good.
+
+type AnimateFn = Element['animate'];
+
+const kInstalled = Symbol('torvel.releaseCancelledAnimations');
+
+interface Patchable {
+  animate?: AnimateFn;
+  [kInstalled]?: AnimateFn;
+}
+
+/**
+ * Wraps `animate` on `prototype` (`Element.prototype` by default) so that an animation whose cancellation has
+ * been announced, and which has not been played again since, drops its effect and its timeline. Running and
+ * finished animations are left alone: a finished animation that fills forwards still draws its last frame.
+ * Installing twice wraps once. Returns what undoes it.
+ */
+export function releaseCancelledAnimations(prototype: Patchable = globalThis.Element?.prototype ?? {}): () => void {
+  const original = prototype.animate;
+  if (typeof original !== 'function' || prototype[kInstalled]) return () => {};
+
+  const wrapped = function (this: Element, ...args: Parameters<AnimateFn>): Animation {
+    const animation = original.apply(this, args);
+    animation.addEventListener('cancel', () => {
+      if (animation.playState !== 'idle') return;
+      animation.effect = null;
+      animation.timeline = null;
+    });
+    return animation;
+  };
+  prototype.animate = wrapped as AnimateFn;
+  prototype[kInstalled] = original;
+  return () => {
+    if (prototype.animate === wrapped) prototype.animate = original;
+    delete prototype[kInstalled];
+  };
+}
