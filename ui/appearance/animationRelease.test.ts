@@ -6,6 +6,15 @@ class FakeAnimation extends EventTarget {
   playState: AnimationPlayState = 'running';
   effect: object | null = { keyframes: [] };
   timeline: object | null = { kind: 'document' };
+  playedWith: Array<object | null> = [];
+  play() {
+    this.playedWith = [this.effect, this.timeline];
+    this.playState = 'running';
+  }
+  pause() {}
+  reverse() {}
+  finish() {}
+  updatePlaybackRate() {}
   announce(type: 'cancel' | 'finish') {
     this.dispatchEvent(new Event(type));
   }
@@ -46,6 +55,11 @@ describe('releaseCancelledAnimations', () => {
       expect(kept.effect).not.toBeNull();
       expect(kept.timeline).not.toBeNull();
     }
+
+    // Played again after the release: the engine sees the same effect and timeline as before.
+    cancelled.play();
+    expect(cancelled.playedWith).toEqual([{ keyframes: [] }, { kind: 'document' }]);
+    expect(cancelled.playState).toBe('running');
     undo();
   });
 

@@ -10,6 +10,9 @@
 
 type AnimateFn = Element['animate'];
 
+// What can set a cancelled animation going again.
+const kReplays = ['play', 'pause', 'reverse', 'finish', 'updatePlaybackRate'] as const;
+
 const kInstalled = Symbol('torvel.releaseCancelledAnimations');
 
 interface Patchable {
@@ -19,8 +22,9 @@ interface Patchable {
 
 /**
  * Wraps `animate` on `prototype` (`Element.prototype` by default) so that an animation whose cancellation has
- * been announced, and which has not been played again since, drops its effect and its timeline. Running and
- * finished animations are left alone: a finished animation that fills forwards still draws its last frame.
+ * been announced, and which has not been played again since, drops its effect and its timeline; played again
+ * later, it takes them back first. Running and finished animations are left alone: a finished animation that
+ * fills forwards still draws its last frame.
  * Installing twice wraps once. Returns what undoes it.
  */
 export function releaseCancelledAnimations(prototype: Patchable = globalThis.Element?.prototype ?? {}): () => void {
@@ -30,9 +34,28 @@ export function releaseCancelledAnimations(prototype: Patchable = globalThis.Ele
   const wrapped = function (this: Element, ...args: Parameters<AnimateFn>): Animation {
     const animation = original.apply(this, args);
     animation.addEventListener('cancel', () => {
-      if (animation.playState !== 'idle') return;
+      if (animation.playState !== 'idle' || animation.effect === null) return;
+      const { effect, timeline } = animation;
       animation.effect = null;
       animation.timeline = null;
+      // Played again later, it gets both back first. Only the animation itself holds them now, so they are
+      // freed with it once nothing else refers to it.
+      const restore = () => {
+        if (animation.effect !== null) return;
+        animation.effect = effect;
+        animation.timeline = timeline;
+      };
+      for (const name of kReplays) {
+        const own = animation[name] as (...args: unknown[]) => unknown;
+        Object.defineProperty(animation, name, {
+          configurable: true,
+          writable: true,
+          value: (...args: unknown[]) => {
+            restore();
+            return own.apply(animation, args);
+          },
+        });
+      }
     });
     return animation;
   };
