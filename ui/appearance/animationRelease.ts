@@ -17,7 +17,7 @@ const kInstalled = Symbol('torvel.releaseCancelledAnimations');
 
 interface Patchable {
   animate?: AnimateFn;
-  [kInstalled]?: AnimateFn;
+  [kInstalled]?: true;
 }
 
 /**
@@ -33,18 +33,23 @@ export function releaseCancelledAnimations(prototype: Patchable = globalThis.Ele
 
   const wrapped = function (this: Element, ...args: Parameters<AnimateFn>): Animation {
     const animation = original.apply(this, args);
+    // While released, what it let go of: only the animation holds it, so it is freed with the animation once
+    // nothing else refers to it. Played again, the animation takes it back first.
+    let kept: Pick<Animation, 'effect' | 'timeline'> | null = null;
+    const restore = () => {
+      if (kept === null) return;
+      animation.effect = kept.effect;
+      animation.timeline = kept.timeline;
+      kept = null;
+    };
+    let replaysWrapped = false;
     animation.addEventListener('cancel', () => {
       if (animation.playState !== 'idle' || animation.effect === null) return;
-      const { effect, timeline } = animation;
+      kept = { effect: animation.effect, timeline: animation.timeline };
       animation.effect = null;
       animation.timeline = null;
-      // Played again later, it gets both back first. Only the animation itself holds them now, so they are
-      // freed with it once nothing else refers to it.
-      const restore = () => {
-        if (animation.effect !== null) return;
-        animation.effect = effect;
-        animation.timeline = timeline;
-      };
+      if (replaysWrapped) return;
+      replaysWrapped = true;
       for (const name of kReplays) {
         const own = animation[name] as (...args: unknown[]) => unknown;
         Object.defineProperty(animation, name, {
@@ -60,7 +65,7 @@ export function releaseCancelledAnimations(prototype: Patchable = globalThis.Ele
     return animation;
   };
   prototype.animate = wrapped as AnimateFn;
-  prototype[kInstalled] = original;
+  prototype[kInstalled] = true;
   return () => {
     if (prototype.animate === wrapped) prototype.animate = original;
     delete prototype[kInstalled];
