@@ -133,6 +133,16 @@ if page_process="$(web_process)" && grep -q '/web-process/libtorvel-web-process\
 else
   fail "the web process did not load web-process/libtorvel-web-process.so"
 fi
+# Composited with the software GL rasterizer (no GPU here), its frames are drawn
+# in the compositing thread, without the rasterizer's pool of one thread per
+# processor that every frame would wake.
+if [ -n "$page_process" ] && grep -q '/swrast_dri\.so$\|/libgallium' "/proc/$page_process/maps"; then
+  rasterizers="$(cat /proc/"$page_process"/task/*/comm 2>/dev/null | grep -c '^llvmpipe' || true)"
+  [ "$rasterizers" = "0" ] && pass "the web process composites without a rasterizer thread pool" \
+    || fail "the web process runs $rasterizers software rasterizer threads"
+else
+  pass "the web process composites on a GPU driver (no software rasterizer to check)"
+fi
 before="$(reports)"
 if kill_web_process && wait_for "$log" 'The web process ended unexpectedly.*reloading the page' 10; then
   for _ in $(seq 1 300); do [ "$(reports)" -gt "$before" ] && break; sleep 0.1; done

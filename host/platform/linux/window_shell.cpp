@@ -142,6 +142,14 @@ void WindowShell::prepare_process() {
     // GPU painter kept about 45 MB of buffers in the web process for nothing.
     // Whoever sets the variable themselves keeps their own choice.
     g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
+    // Where no GPU driver is present, the layers are composited by the
+    // software GL rasterizer, which by default hands every frame to a pool of
+    // one thread per processor. For the pill's few small layers the hand-off
+    // costs more than the drawing: while the media activity bars move, waking
+    // that pool for every frame took as much processor time as all the rest of
+    // the frame's work. Drawn in the compositing thread itself, a frame costs
+    // half. GPU drivers do not read the variable; whoever sets it keeps theirs.
+    g_setenv("LP_NUM_THREADS", "0", FALSE);
     // The host's allocator wakes as seldom as the web process's (see
     // allocator_tuning.hpp); the web process gets its module in create().
     slow_allocator_scavenger();
