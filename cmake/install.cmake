@@ -54,7 +54,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # gapplication (libglib2.0-bin) carries the desktop entry's actions where a
 # launcher runs their command lines instead of calling the bus itself.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libglib2.0-bin")
+# libcurl4 is opened at run time, on the first web request, so the linked
+# libraries do not name it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libglib2.0-bin, libcurl4")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "hicolor-icon-theme")
 include(CPack)
 

@@ -2,8 +2,11 @@
 pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0 gio-2.0 gio-unix-2.0)
 pkg_check_modules(LINUX_DEPS REQUIRED IMPORTED_TARGET
   gtk+-3.0 webkit2gtk-4.1 libsoup-3.0 libpulse libpulse-mainloop-glib
-  ayatana-appindicator3-0.1 libsecret-1 libsodium libcurl x11 xrandr
+  ayatana-appindicator3-0.1 libsecret-1 libsodium x11 xrandr
   gtk-layer-shell-0 wayland-client)
+# libcurl's headers only: the HTTP client opens the library on its first
+# request (see host/platform/linux/http_curl.cpp).
+pkg_check_modules(CURL_HEADERS REQUIRED libcurl)
 find_library(DDCUTIL_LIBRARY ddcutil)
 
 # Wayland protocol code, generated from protocol descriptions at build time:
@@ -40,8 +43,8 @@ torvel_wayland_protocol(linux_protocol_sources
 
 torvel_sources(linux_sources host/platform/linux)
 add_library(torvel_linux STATIC ${linux_sources} ${linux_protocol_sources})
-target_include_directories(torvel_linux PRIVATE "${TORVEL_WAYLAND_GENERATED}")
-target_link_libraries(torvel_linux PUBLIC torvel_core PkgConfig::GLIB PkgConfig::LINUX_DEPS)
+target_include_directories(torvel_linux PRIVATE "${TORVEL_WAYLAND_GENERATED}" ${CURL_HEADERS_INCLUDE_DIRS})
+target_link_libraries(torvel_linux PUBLIC torvel_core PkgConfig::GLIB PkgConfig::LINUX_DEPS ${CMAKE_DL_LIBS})
 if(DDCUTIL_LIBRARY)
   target_link_libraries(torvel_linux PUBLIC ${DDCUTIL_LIBRARY})
 endif()

@@ -143,6 +143,13 @@ if [ -n "$page_process" ] && grep -q '/swrast_dri\.so$\|/libgallium' "/proc/$pag
 else
   pass "the web process composites on a GPU driver (no software rasterizer to check)"
 fi
+# The HTTP client's library (and its TLS libraries) is opened on the first web
+# request; nothing here makes one.
+if grep -q '/libcurl' "/proc/$app_pid/maps"; then
+  fail "the host mapped libcurl before any web request"
+else
+  pass "the host has not loaded libcurl before a web request"
+fi
 before="$(reports)"
 if kill_web_process && wait_for "$log" 'The web process ended unexpectedly.*reloading the page' 10; then
   for _ in $(seq 1 300); do [ "$(reports)" -gt "$before" ] && break; sleep 0.1; done

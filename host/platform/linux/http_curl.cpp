@@ -1,11 +1,17 @@
 #include "platform/linux/http_curl.hpp"
 
+// The calls go through the table below, so the header's checking macros
+// (which call the functions by name) are left out.
+#define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <array>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/data_folder.hpp"
@@ -16,6 +22,87 @@ namespace {
 
 constexpr std::uint32_t kClientUnavailable = 2;  // CURLE_FAILED_INIT
 
+// libcurl is opened on the first request, not linked: the assistant and album
+// art from the web are its only users and most sessions make no request, while
+// the library brings its TLS, directory and streaming libraries (about 4 MB
+// mapped into the process) along with it.
+constexpr const char* kCurlLibrary = "libcurl.so.4";
+
+struct CurlApi {
+    decltype(&curl_global_init) global_init;
+    decltype(&curl_easy_strerror) easy_strerror;
+    decltype(&curl_easy_init) easy_init;
+    decltype(&curl_easy_cleanup) easy_cleanup;
+    decltype(&curl_easy_reset) easy_reset;
+    decltype(&curl_easy_setopt) easy_setopt;
+    decltype(&curl_easy_getinfo) easy_getinfo;
+    decltype(&curl_easy_perform) easy_perform;
+    decltype(&curl_share_init) share_init;
+    decltype(&curl_share_setopt) share_setopt;
+    decltype(&curl_share_cleanup) share_cleanup;
+    decltype(&curl_slist_append) slist_append;
+    decltype(&curl_slist_free_all) slist_free_all;
+    decltype(&curl_multi_init) multi_init;
+    decltype(&curl_multi_add_handle) multi_add_handle;
+    decltype(&curl_multi_remove_handle) multi_remove_handle;
+    decltype(&curl_multi_perform) multi_perform;
+    decltype(&curl_multi_info_read) multi_info_read;
+    decltype(&curl_multi_cleanup) multi_cleanup;
+};
+
+// Opens the library once for the process and keeps it open. On failure the
+// table is empty and `error` says why; every later call gives the same answer.
+const CurlApi* load_curl(std::string& error) {
+    static std::once_flag once;
+    static CurlApi api{};
+    static bool loaded = false;
+    static std::string failure;
+    std::call_once(once, [] {
+        void* library = dlopen(kCurlLibrary, RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) {
+            const char* reason = dlerror();
+            failure = std::string("could not load ") + kCurlLibrary + ": " + (reason != nullptr ? reason : "unknown error");
+            return;
+        }
+        bool complete = true;
+        const auto bind = [&](auto& slot, const char* name) {
+            void* symbol = dlsym(library, name);
+            if (symbol == nullptr) {
+                complete = false;
+                if (failure.empty()) failure = std::string(kCurlLibrary) + " has no " + name;
+            }
+            slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(symbol);
+        };
+        bind(api.global_init, "curl_global_init");
+        bind(api.easy_strerror, "curl_easy_strerror");
+        bind(api.easy_init, "curl_easy_init");
+        bind(api.easy_cleanup, "curl_easy_cleanup");
+        bind(api.easy_reset, "curl_easy_reset");
+        bind(api.easy_setopt, "curl_easy_setopt");
+        bind(api.easy_getinfo, "curl_easy_getinfo");
+        bind(api.easy_perform, "curl_easy_perform");
+        bind(api.share_init, "curl_share_init");
+        bind(api.share_setopt, "curl_share_setopt");
+        bind(api.share_cleanup, "curl_share_cleanup");
+        bind(api.slist_append, "curl_slist_append");
+        bind(api.slist_free_all, "curl_slist_free_all");
+        bind(api.multi_init, "curl_multi_init");
+        bind(api.multi_add_handle, "curl_multi_add_handle");
+        bind(api.multi_remove_handle, "curl_multi_remove_handle");
+        bind(api.multi_perform, "curl_multi_perform");
+        bind(api.multi_info_read, "curl_multi_info_read");
+        bind(api.multi_cleanup, "curl_multi_cleanup");
+        // A library without every call is not used; it stays mapped, as
+        // unloading one that may have started threads is not safe.
+        loaded = complete;
+    });
+    if (!loaded) {
+        error = failure;
+        return nullptr;
+    }
+    return &api;
+}
+
 size_t append_body(char* data, size_t size, size_t count, void* target) {
     static_cast<std::string*>(target)->append(data, size * count);
     return size * count;
@@ -24,50 +111,60 @@ size_t append_body(char* data, size_t size, size_t count, void* target) {
 // Header lines can carry a credential (the assistant's key), so they are
 // overwritten before their memory is given back.
 struct HeaderList {
+    const CurlApi& curl;
     curl_slist* list = nullptr;
     ~HeaderList() {
         for (curl_slist* entry = list; entry != nullptr; entry = entry->next) {
             explicit_bzero(entry->data, std::strlen(entry->data));
         }
-        curl_slist_free_all(list);
+        curl.slist_free_all(list);
     }
 };
 
 class CurlHttp final : public CurlHttpClient, public std::enable_shared_from_this<CurlHttp> {
 public:
     ~CurlHttp() override {
-        for (CURL* handle : m_idle) curl_easy_cleanup(handle);
-        if (m_share != nullptr) curl_share_cleanup(m_share);
+        if (m_curl == nullptr) return;
+        for (CURL* handle : m_idle) m_curl->easy_cleanup(handle);
+        if (m_share != nullptr) m_curl->share_cleanup(m_share);
     }
 
     PlatformResult<void> prepare_client() override {
         std::lock_guard lock(m_client_mutex);
         if (m_share != nullptr) return {};
-        if (const CURLcode init = curl_global_init(CURL_GLOBAL_DEFAULT); init != CURLE_OK) {
-            return platform_failure(init, curl_easy_strerror(init));
+        std::string unavailable;
+        const CurlApi* curl = load_curl(unavailable);
+        if (curl == nullptr) return platform_failure(kClientUnavailable, unavailable);
+        if (const CURLcode init = curl->global_init(CURL_GLOBAL_DEFAULT); init != CURLE_OK) {
+            return platform_failure(init, curl->easy_strerror(init));
         }
-        CURLSH* share = curl_share_init();
+        CURLSH* share = curl->share_init();
         if (share == nullptr) return platform_failure(kClientUnavailable, "curl_share_init failed");
         // Connections themselves are not shared between threads (libcurl
         // does not support that); each pooled handle keeps its own.
-        curl_share_setopt(share, CURLSHOPT_LOCKFUNC, &CurlHttp::lock_shared);
-        curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, &CurlHttp::unlock_shared);
-        curl_share_setopt(share, CURLSHOPT_USERDATA, this);
-        curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-        curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+        curl->share_setopt(share, CURLSHOPT_LOCKFUNC, &CurlHttp::lock_shared);
+        curl->share_setopt(share, CURLSHOPT_UNLOCKFUNC, &CurlHttp::unlock_shared);
+        curl->share_setopt(share, CURLSHOPT_USERDATA, this);
+        curl->share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+        curl->share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+        m_curl = curl;
         m_share = share;
         return {};
     }
 
+    // Set once prepare_client() succeeded, and never changed after.
+    const CurlApi& curl() const { return *m_curl; }
+
     PlatformResult<HttpResponse> post(const HttpRequest& request) override {
         if (auto ready = prepare_client(); !ready) return std::unexpected(ready.error());
+        const CurlApi& curl = *m_curl;
         CURL* handle = take_handle();
         if (handle == nullptr) return platform_failure(kClientUnavailable, "curl_easy_init failed");
 
-        HeaderList headers;
+        HeaderList headers{curl};
         for (const HttpHeader& header : request.headers) {
             std::string line = header.name + ": " + header.value;
-            curl_slist* grown = curl_slist_append(headers.list, line.c_str());
+            curl_slist* grown = curl.slist_append(headers.list, line.c_str());
             explicit_bzero(line.data(), line.size());
             if (grown == nullptr) {
                 give_back(handle);
@@ -78,33 +175,33 @@ public:
 
         std::string body;
         std::array<char, CURL_ERROR_SIZE> error_text{};
-        curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
-        curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "https,http");
-        curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
-        curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(handle, CURLOPT_SHARE, m_share);
-        curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(request.total_timeout.count()));
-        curl_easy_setopt(handle, CURLOPT_USERAGENT, (std::string(kProductName) + "/" + kProductVersion).c_str());
-        curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.list);
-        curl_easy_setopt(handle, CURLOPT_POST, 1L);
-        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.body.data());
-        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-        curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &append_body);
-        curl_easy_setopt(handle, CURLOPT_WRITEDATA, &body);
-        curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error_text.data());
+        curl.easy_setopt(handle, CURLOPT_URL, request.url.c_str());
+        curl.easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "https,http");
+        curl.easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
+        curl.easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl.easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl.easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+        curl.easy_setopt(handle, CURLOPT_SHARE, m_share);
+        curl.easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(request.total_timeout.count()));
+        curl.easy_setopt(handle, CURLOPT_USERAGENT, (std::string(kProductName) + "/" + kProductVersion).c_str());
+        curl.easy_setopt(handle, CURLOPT_HTTPHEADER, headers.list);
+        curl.easy_setopt(handle, CURLOPT_POST, 1L);
+        curl.easy_setopt(handle, CURLOPT_POSTFIELDS, request.body.data());
+        curl.easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        curl.easy_setopt(handle, CURLOPT_WRITEFUNCTION, &append_body);
+        curl.easy_setopt(handle, CURLOPT_WRITEDATA, &body);
+        curl.easy_setopt(handle, CURLOPT_ERRORBUFFER, error_text.data());
 
-        const CURLcode result = curl_easy_perform(handle);
+        const CURLcode result = curl.easy_perform(handle);
         long status = 0;
-        curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+        curl.easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
         give_back(handle);
 
         if (result == CURLE_OK) {
             return HttpResponse{static_cast<int>(status), std::move(body)};
         }
         const PlatformError error{static_cast<std::uint32_t>(result),
-                                  error_text[0] != '\0' ? error_text.data() : curl_easy_strerror(result)};
+                                  error_text[0] != '\0' ? error_text.data() : curl.easy_strerror(result)};
         // A status means the head arrived and the body broke off.
         if (status != 0) {
             return HttpResponse{static_cast<int>(status), std::unexpected(error)};
@@ -126,13 +223,13 @@ public:
                 return handle;
             }
         }
-        return curl_easy_init();
+        return m_curl->easy_init();
     }
 
     // Reset clears the options of the last request (its headers and body
     // pointers) but keeps the handle's open connections for the next one.
     void give_back(CURL* handle) {
-        curl_easy_reset(handle);
+        m_curl->easy_reset(handle);
         std::lock_guard lock(m_pool_mutex);
         m_idle.push_back(handle);
     }
@@ -146,6 +243,7 @@ private:
     }
 
     std::mutex m_client_mutex;
+    const CurlApi* m_curl = nullptr;
     CURLSH* m_share = nullptr;
     std::array<std::mutex, CURL_LOCK_DATA_LAST> m_share_locks;
     std::mutex m_pool_mutex;
@@ -161,43 +259,44 @@ public:
             m_finished = true;
             return;
         }
-        m_multi = curl_multi_init();
+        m_curl = &m_client->curl();
+        m_multi = m_curl->multi_init();
         m_easy = m_client->take_handle();
         if (m_multi == nullptr || m_easy == nullptr) {
             m_finished = true;
             return;
         }
         const std::string agent = std::string(kProductName) + "/" + kProductVersion;
-        curl_easy_setopt(m_easy, CURLOPT_URL, request.url.c_str());
-        curl_easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(m_easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(m_easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(m_easy, CURLOPT_MAXREDIRS, request.max_redirects);
-        curl_easy_setopt(m_easy, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(m_easy, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(m_easy, CURLOPT_SHARE, m_client->share());
-        curl_easy_setopt(m_easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request.total_timeout.count()));
-        curl_easy_setopt(m_easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.max_bytes));
-        curl_easy_setopt(m_easy, CURLOPT_FAILONERROR, 1L);
-        curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(m_easy, CURLOPT_USERAGENT, agent.c_str());
-        curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &CurlGet::receive);
-        curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, this);
-        curl_multi_add_handle(m_multi, m_easy);
+        m_curl->easy_setopt(m_easy, CURLOPT_URL, request.url.c_str());
+        m_curl->easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        m_curl->easy_setopt(m_easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        m_curl->easy_setopt(m_easy, CURLOPT_FOLLOWLOCATION, 1L);
+        m_curl->easy_setopt(m_easy, CURLOPT_MAXREDIRS, request.max_redirects);
+        m_curl->easy_setopt(m_easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        m_curl->easy_setopt(m_easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        m_curl->easy_setopt(m_easy, CURLOPT_SHARE, m_client->share());
+        m_curl->easy_setopt(m_easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request.total_timeout.count()));
+        m_curl->easy_setopt(m_easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.max_bytes));
+        m_curl->easy_setopt(m_easy, CURLOPT_FAILONERROR, 1L);
+        m_curl->easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
+        m_curl->easy_setopt(m_easy, CURLOPT_USERAGENT, agent.c_str());
+        m_curl->easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &CurlGet::receive);
+        m_curl->easy_setopt(m_easy, CURLOPT_WRITEDATA, this);
+        m_curl->multi_add_handle(m_multi, m_easy);
     }
 
     ~CurlGet() override {
-        if (m_multi != nullptr && m_easy != nullptr) curl_multi_remove_handle(m_multi, m_easy);
+        if (m_multi != nullptr && m_easy != nullptr) m_curl->multi_remove_handle(m_multi, m_easy);
         if (m_easy != nullptr) m_client->give_back(m_easy);
-        if (m_multi != nullptr) curl_multi_cleanup(m_multi);
+        if (m_multi != nullptr) m_curl->multi_cleanup(m_multi);
     }
 
     PlatformResult<OperationStatus> status() override {
         if (!m_finished) {
             int running = 0;
-            curl_multi_perform(m_multi, &running);
+            m_curl->multi_perform(m_multi, &running);
             int queued = 0;
-            while (CURLMsg* message = curl_multi_info_read(m_multi, &queued)) {
+            while (CURLMsg* message = m_curl->multi_info_read(m_multi, &queued)) {
                 if (message->msg == CURLMSG_DONE) {
                     m_finished = true;
                     m_result = message->data.result;
@@ -211,7 +310,12 @@ public:
     PlatformResult<std::vector<std::uint8_t>> results() override {
         if (!succeeded()) {
             const CURLcode code = m_too_large ? CURLE_FILESIZE_EXCEEDED : m_result;
-            return platform_failure(code, curl_easy_strerror(code));
+            if (m_curl == nullptr) {
+                // The client never came up: say why, as a POST would.
+                if (auto ready = m_client->prepare_client(); !ready) return std::unexpected(ready.error());
+                return platform_failure(kClientUnavailable, "the HTTP client is not available");
+            }
+            return platform_failure(code, m_curl->easy_strerror(code));
         }
         return std::move(m_body);
     }
@@ -232,6 +336,7 @@ private:
     }
 
     std::shared_ptr<CurlHttp> m_client;
+    const CurlApi* m_curl = nullptr;
     std::size_t m_max_bytes;
     CURLM* m_multi = nullptr;
     CURL* m_easy = nullptr;

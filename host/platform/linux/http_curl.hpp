@@ -24,8 +24,10 @@ struct HttpGetRequest {
 };
 
 // libcurl behind the HTTP port: one shared client (DNS and TLS session
-// caches plus a pool of reusable handles) created on first use, TLS peers
-// always verified. The port's POST never follows redirects.
+// caches plus a pool of reusable handles) created on first use, when the
+// library itself is opened; TLS peers always verified. Without the library
+// every request fails with the reason. The port's POST never follows
+// redirects.
 class CurlHttpClient : public HttpPort {
 public:
     // Starts a GET whose transfer advances whenever the result is polled, so
