@@ -150,6 +150,12 @@ if grep -q '/libcurl' "/proc/$app_pid/maps"; then
 else
   pass "the host has not loaded libcurl before a web request"
 fi
+# The script engine's compile threshold reaches the web process through its sandbox.
+if [ -n "$page_process" ] && tr '\0' '\n' < "/proc/$page_process/environ" | grep -q '^JSC_thresholdForJITAfterWarmUp=[0-9]'; then
+  pass "the web process runs with the script engine's compile threshold"
+else
+  fail "the web process's environment has no JSC_thresholdForJITAfterWarmUp"
+fi
 before="$(reports)"
 if kill_web_process && wait_for "$log" 'The web process ended unexpectedly.*reloading the page' 10; then
   for _ in $(seq 1 300); do [ "$(reports)" -gt "$before" ] && break; sleep 0.1; done

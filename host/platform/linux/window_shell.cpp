@@ -24,6 +24,9 @@ namespace {
 constexpr int kWidth = 450;
 constexpr int kHeight = 350;
 constexpr const char* kWebProcessModule = "libtorvel-web-process.so";
+// Runs of a function (and turns of its loops) before the script engine
+// compiles it to machine code; the engine's own default is 500.
+constexpr const char* kJitAfterRuns = "50000";
 
 // The folder of the web process's extension module (see allocator_tuning.hpp):
 // web-process/ beside the program in a build tree, and where it is installed
@@ -150,6 +153,15 @@ void WindowShell::prepare_process() {
     // the frame's work. Drawn in the compositing thread itself, a frame costs
     // half. GPU drivers do not read the variable; whoever sets it keeps theirs.
     g_setenv("LP_NUM_THREADS", "0", FALSE);
+    // The script engine compiles a function to machine code once it has run
+    // a few hundred times. Nearly all of the page's script runs only while it
+    // starts and mounts, and the pill then ticks once a second, so that code
+    // was compiled for nothing and kept: about 9 MB of the web process at
+    // idle. Compiled only after tens of thousands of runs, what stays busy
+    // still is, and idle costs the same. Whoever sets the variables keeps
+    // their own.
+    g_setenv("JSC_thresholdForJITAfterWarmUp", kJitAfterRuns, FALSE);
+    g_setenv("JSC_thresholdForJITSoon", kJitAfterRuns, FALSE);
     // The host's allocator wakes as seldom as the web process's (see
     // allocator_tuning.hpp); the web process gets its module in create().
     slow_allocator_scavenger();
