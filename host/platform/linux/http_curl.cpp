@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -255,7 +256,8 @@ class CurlGet final : public PendingOperation<std::vector<std::uint8_t>> {
 public:
     CurlGet(std::shared_ptr<CurlHttp> client, const HttpGetRequest& request)
         : m_client(std::move(client)), m_max_bytes(request.max_bytes) {
-        if (!m_client->prepare_client()) {
+        if (auto ready = m_client->prepare_client(); !ready) {
+            m_unavailable = ready.error();
             m_finished = true;
             return;
         }
@@ -309,12 +311,9 @@ public:
 
     PlatformResult<std::vector<std::uint8_t>> results() override {
         if (!succeeded()) {
+            // The client never came up: say why, as a POST would.
+            if (m_unavailable) return std::unexpected(*m_unavailable);
             const CURLcode code = m_too_large ? CURLE_FILESIZE_EXCEEDED : m_result;
-            if (m_curl == nullptr) {
-                // The client never came up: say why, as a POST would.
-                if (auto ready = m_client->prepare_client(); !ready) return std::unexpected(ready.error());
-                return platform_failure(kClientUnavailable, "the HTTP client is not available");
-            }
             return platform_failure(code, m_curl->easy_strerror(code));
         }
         return std::move(m_body);
@@ -336,6 +335,8 @@ private:
     }
 
     std::shared_ptr<CurlHttp> m_client;
+    // Why the client could not be prepared; otherwise m_curl is set.
+    std::optional<PlatformError> m_unavailable;
     const CurlApi* m_curl = nullptr;
     std::size_t m_max_bytes;
     CURLM* m_multi = nullptr;
