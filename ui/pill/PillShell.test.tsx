@@ -78,6 +78,18 @@ describe('PillShell start-up', () => {
     expect(surface.style.borderTopLeftRadius).toBe('18px');
     expect(surface.style.borderBottomRightRadius).toBe('18px');
   });
+
+  it('draws its inner highlight without a blur, which would be filtered again on every frame of a resize', async () => {
+    const { machine } = await renderShell();
+    await advance(1000);
+    act(() => machine.expand());
+    await advance(100);
+    const shadows = document.querySelector<HTMLElement>('[aria-expanded]')!.style.boxShadow.split(/,(?![^(]*\))/);
+    const inset = shadows.filter((s) => s.includes('inset'));
+    expect(inset.length).toBeGreaterThan(0);
+    for (const s of inset) expect(s.replace(/rgba?\([^)]*\)/, '').match(/-?[\d.]+px|\b0\b/g)?.[2]).toMatch(/^0(px)?$/);
+    expect(shadows.filter((s) => !s.includes('inset'))).toHaveLength(2);
+  });
 });
 
 describe('PillShell window size', () => {

@@ -125,7 +125,7 @@ export function PillShell(props: PillShellProps) {
   );
   const boxShadow = useTransform(
     springs.shadow,
-    (s) => `0 4px 24px rgba(0, 0, 0, ${s}), 0 8px 48px rgba(0, 0, 0, ${s * 0.5}), inset 0 1px 1px rgba(255, 255, 255, 0.1)`,
+    (s) => `0 4px 24px rgba(0, 0, 0, ${s}), 0 8px 48px rgba(0, 0, 0, ${s * 0.5}), ${TOP_HIGHLIGHT}`,
   );
 
   // The window follows the pill, with room for an open context menu.
@@ -327,6 +327,12 @@ export function PillShell(props: PillShellProps) {
     </div>
   );
 }
+
+// The surface's inner top highlight: white at 10 % moved down 1 px and blurred by 1 px, written as the two rows that
+// blur leaves at a straight edge (84 % and 16 % of its colour). An inset shadow with a blur is painted through an
+// offscreen filter over the whole surface, again for every frame of a size spring: on the processor that was about
+// half a second for each opening of the panel. Unblurred inset shadows are plain fills.
+const TOP_HIGHLIGHT = 'inset 0 1px 0 rgba(255, 255, 255, 0.084), inset 0 2px 0 rgba(255, 255, 255, 0.016)';
 
 const NO_FLAGS: IndicatorFlags = { hasMedia: false, hasBattery: false, hasNotifications: false };
 
