@@ -4,6 +4,10 @@
 #include <elf.h>
 #include <jsc/jsc.h>
 #include <link.h>
+#include <glib.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace torvel::linux_platform {
 
@@ -46,6 +50,32 @@ bool slow_allocator_scavenger(double period_ms) {
 double allocator_scavenger_period() {
     const double* period = period_variable();
     return period != nullptr ? *period : -1.0;
+}
+
+bool trim_system_allocator() {
+#if defined(__GLIBC__)
+    return malloc_trim(0) != 0;
+#else
+    return false;
+#endif
+}
+
+bool trim_system_allocator_periodically(unsigned period_seconds) {
+    if (period_seconds == 0) return false;
+    // Whole-second timeouts are woken together with the process's other
+    // once-a-second work, so the trim adds no wake-up of its own.
+    GSource* source = g_timeout_source_new_seconds(period_seconds);
+    g_source_set_callback(
+        source,
+        [](gpointer) -> gboolean {
+            trim_system_allocator();
+            return G_SOURCE_CONTINUE;
+        },
+        nullptr, nullptr);
+    g_source_set_static_name(source, "torvel: system allocator trim");
+    g_source_attach(source, g_main_context_get_thread_default());
+    g_source_unref(source);
+    return true;
 }
 
 }  // namespace torvel::linux_platform

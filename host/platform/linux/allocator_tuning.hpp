@@ -21,4 +21,21 @@ bool slow_allocator_scavenger(double period_ms = kScavengerPeriodMs);
 // setting is not offered.
 double allocator_scavenger_period();
 
+// The system allocator (used beside WebKit's own by GTK, the fonts, the
+// software rasterizer and WebKit's painting threads) keeps what is freed for
+// later use, in the middle of its heaps where nothing returns it. Opening the
+// panel once left about 13 MB of it free but held in the web process, and
+// five openings 17 MB, for as long as the process lived. Every few seconds is
+// soon enough to return it, and rare enough to cost nothing while idle.
+inline constexpr unsigned kSystemTrimPeriodSeconds = 10;
+
+// Returns the free memory the system allocator holds, in every thread's heap,
+// to the system now. True when some was returned; false also where the system
+// allocator offers no such call.
+bool trim_system_allocator();
+
+// Calls trim_system_allocator() every period_seconds from the thread-default
+// main context, for the rest of the process's life. A period of 0 is refused.
+bool trim_system_allocator_periodically(unsigned period_seconds = kSystemTrimPeriodSeconds);
+
 }  // namespace torvel::linux_platform

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <glib.h>
+
+#include <cstdlib>
+#include <fstream>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace torvel::linux_platform {
 namespace {
@@ -21,6 +27,47 @@ TEST(AllocatorTuning, the_scavenger_of_this_webkit_takes_the_period_and_refuses_
         EXPECT_EQ(allocator_scavenger_period(), kScavengerPeriodMs) << refused;
     }
     ASSERT_TRUE(slow_allocator_scavenger(before));
+}
+
+long resident_anonymous_kb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("RssAnon:", 0) == 0) return std::stol(line.substr(8));
+    }
+    return -1;
+}
+
+// What the panel's painting leaves: many mid-sized blocks freed below one that
+// stays, so the heap cannot shrink from its end and the memory stays resident.
+std::vector<void*> fragment_the_heap(std::size_t blocks) {
+    std::vector<void*> kept;
+    std::vector<void*> freed;
+    for (std::size_t i = 0; i < blocks; ++i) {
+        auto* block = static_cast<char*>(std::malloc(48 * 1024));
+        for (std::size_t at = 0; at < 48 * 1024; at += 4096) block[at] = 1;
+        (i % 8 == 7 ? kept : freed).push_back(block);
+    }
+    for (void* block : freed) std::free(block);
+    return kept;
+}
+
+TEST(AllocatorTuning, freed_memory_held_by_the_system_allocator_goes_back_within_one_period) {
+    EXPECT_FALSE(trim_system_allocator_periodically(0));
+
+    std::vector<void*> kept = fragment_the_heap(640);  // 30 MB, 26 MB of it freed
+    const long held = resident_anonymous_kb();
+    ASSERT_TRUE(trim_system_allocator_periodically(1));
+    GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+    g_timeout_add(2200, [](gpointer data) -> gboolean {
+        g_main_loop_quit(static_cast<GMainLoop*>(data));
+        return G_SOURCE_REMOVE;
+    }, loop);
+    g_main_loop_run(loop);
+    g_main_loop_unref(loop);
+    const long after = resident_anonymous_kb();
+    EXPECT_LT(after, held - 20 * 1024) << "held " << held << " KB, after a period " << after << " KB";
+
+    for (void* block : kept) std::free(block);
 }
 
 }  // namespace
