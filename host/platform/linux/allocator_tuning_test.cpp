@@ -51,8 +51,21 @@ std::vector<void*> fragment_the_heap(std::size_t blocks) {
     return kept;
 }
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitizerAllocator = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitizerAllocator = true;
+#else
+constexpr bool kSanitizerAllocator = false;
+#endif
+#else
+constexpr bool kSanitizerAllocator = false;
+#endif
+
 TEST(AllocatorTuning, freed_memory_held_by_the_system_allocator_goes_back_within_one_period) {
     EXPECT_FALSE(trim_system_allocator_periodically(0));
+    if (kSanitizerAllocator) GTEST_SKIP() << "the sanitizer's allocator stands in for the system allocator here";
 
     std::vector<void*> kept = fragment_the_heap(640);  // 30 MB, 26 MB of it freed
     const long held = resident_anonymous_kb();
