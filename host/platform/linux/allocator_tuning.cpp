@@ -62,8 +62,9 @@ bool trim_system_allocator() {
 
 bool trim_system_allocator_periodically(unsigned period_seconds) {
     if (period_seconds == 0) return false;
-    // Whole-second timeouts are woken together with the process's other
-    // once-a-second work, so the trim adds no wake-up of its own.
+    // A whole-second timeout is woken together with the context's other
+    // whole-second timeouts, so the trim wakes the process at most once a
+    // period.
     GSource* source = g_timeout_source_new_seconds(period_seconds);
     g_source_set_callback(
         source,
@@ -76,6 +77,11 @@ bool trim_system_allocator_periodically(unsigned period_seconds) {
     g_source_attach(source, g_main_context_get_thread_default());
     g_source_unref(source);
     return true;
+}
+
+void tune_allocators() {
+    slow_allocator_scavenger();
+    trim_system_allocator_periodically();
 }
 
 }  // namespace torvel::linux_platform

@@ -38,4 +38,8 @@ bool trim_system_allocator();
 // main context, for the rest of the process's life. A period of 0 is refused.
 bool trim_system_allocator_periodically(unsigned period_seconds = kSystemTrimPeriodSeconds);
 
+// Both of the above with their defaults: what the host and the web process each
+// do once at start, so that the two processes stay tuned alike.
+void tune_allocators();
+
 }  // namespace torvel::linux_platform

@@ -164,8 +164,7 @@ void WindowShell::prepare_process() {
     g_setenv("JSC_thresholdForJITSoon", kJitAfterRuns, FALSE);
     // The host's allocators behave as the web process's (see
     // allocator_tuning.hpp); the web process gets its module in create().
-    slow_allocator_scavenger();
-    trim_system_allocator_periodically();
+    tune_allocators();
     // A layer surface where the Wayland compositor offers one, else an X11
     // window (through XWayland in a Wayland session).
     choose_window_system();

@@ -6,6 +6,5 @@
 #include "platform/linux/allocator_tuning.hpp"
 
 extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize(WebKitWebExtension*) {
-    torvel::linux_platform::slow_allocator_scavenger();
-    torvel::linux_platform::trim_system_allocator_periodically();
+    torvel::linux_platform::tune_allocators();
 }
