@@ -156,6 +156,11 @@ if [ -n "$page_process" ] && tr '\0' '\n' < "/proc/$page_process/environ" | grep
 else
   fail "the web process's environment has no JSC_thresholdForJITAfterWarmUp"
 fi
+if [ -n "$page_process" ] && tr '\0' '\n' < "/proc/$page_process/environ" | grep -q '^JSC_largeHeapSize=[0-9]'; then
+  pass "the web process runs with the script heap's full-collection size"
+else
+  fail "the web process's environment has no JSC_largeHeapSize"
+fi
 before="$(reports)"
 if kill_web_process && wait_for "$log" 'The web process ended unexpectedly.*reloading the page' 10; then
   for _ in $(seq 1 300); do [ "$(reports)" -gt "$before" ] && break; sleep 0.1; done

@@ -27,6 +27,8 @@ constexpr const char* kWebProcessModule = "libtorvel-web-process.so";
 // Runs of a function (and turns of its loops) before the script engine
 // compiles it to machine code; the engine's own default is 500.
 constexpr const char* kJitAfterRuns = "50000";
+// The size a page's script heap may reach before its first full collection.
+constexpr const char* kFullCollectionFloorBytes = "8388608";
 
 // The folder of the web process's extension module (see allocator_tuning.hpp):
 // web-process/ beside the program in a build tree, and where it is installed
@@ -162,6 +164,15 @@ void WindowShell::prepare_process() {
     // their own.
     g_setenv("JSC_thresholdForJITAfterWarmUp", kJitAfterRuns, FALSE);
     g_setenv("JSC_thresholdForJITSoon", kJitAfterRuns, FALSE);
+    // The script engine's collector frees old objects only in a full
+    // collection, and a page's heap may grow to 32 MB before one, whatever
+    // little is alive in it. The pill keeps a few megabytes alive, but its
+    // polls leave objects that live long enough to grow old: while media
+    // played, the web process grew by up to 0.6 MB a minute, for an hour and
+    // more, until a full collection came. From 8 MB on, full collections come
+    // while the heap is still small, and idle costs the same. Whoever sets
+    // the variable keeps their own.
+    g_setenv("JSC_largeHeapSize", kFullCollectionFloorBytes, FALSE);
     // The host's allocators behave as the web process's (see
     // allocator_tuning.hpp); the web process gets its module in create().
     tune_allocators();
