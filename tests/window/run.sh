@@ -150,13 +150,14 @@ if grep -q '/libcurl' "/proc/$app_pid/maps"; then
 else
   pass "the host has not loaded libcurl before a web request"
 fi
-# The script engine's compile threshold reaches the web process through its sandbox.
-if [ -n "$page_process" ] && tr '\0' '\n' < "/proc/$page_process/environ" | grep -q '^JSC_thresholdForJITAfterWarmUp=[0-9]'; then
+# The script engine's settings reach the web process through its sandbox.
+page_env_has() { [ -n "$page_process" ] && tr '\0' '\n' < "/proc/$page_process/environ" | grep -q "$1"; }
+if page_env_has '^JSC_thresholdForJITAfterWarmUp=[0-9]'; then
   pass "the web process runs with the script engine's compile threshold"
 else
   fail "the web process's environment has no JSC_thresholdForJITAfterWarmUp"
 fi
-if [ -n "$page_process" ] && tr '\0' '\n' < "/proc/$page_process/environ" | grep -q '^JSC_largeHeapSize=[0-9]'; then
+if page_env_has '^JSC_largeHeapSize=[0-9]'; then
   pass "the web process runs with the script heap's full-collection size"
 else
   fail "the web process's environment has no JSC_largeHeapSize"

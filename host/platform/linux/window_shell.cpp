@@ -27,7 +27,8 @@ constexpr const char* kWebProcessModule = "libtorvel-web-process.so";
 // Runs of a function (and turns of its loops) before the script engine
 // compiles it to machine code; the engine's own default is 500.
 constexpr const char* kJitAfterRuns = "50000";
-// The size a page's script heap may reach before its first full collection.
+// The least a page's script heap grows to before a full collection; the
+// engine's own default is 32 MB.
 constexpr const char* kFullCollectionFloorBytes = "8388608";
 
 // The folder of the web process's extension module (see allocator_tuning.hpp):
