@@ -152,16 +152,15 @@ else
 fi
 # The script engine's settings reach the web process through its sandbox.
 page_env_has() { [ -n "$page_process" ] && tr '\0' '\n' < "/proc/$page_process/environ" | grep -q "$1"; }
-if page_env_has '^JSC_thresholdForJITAfterWarmUp=[0-9]'; then
-  pass "the web process runs with the script engine's compile threshold"
-else
-  fail "the web process's environment has no JSC_thresholdForJITAfterWarmUp"
-fi
-if page_env_has '^JSC_largeHeapSize=[0-9]'; then
-  pass "the web process runs with the script heap's full-collection size"
-else
-  fail "the web process's environment has no JSC_largeHeapSize"
-fi
+for setting in "JSC_thresholdForJITAfterWarmUp=[0-9]:the script engine's compile threshold" \
+               "JSC_largeHeapSize=[0-9]:the script heap's full-collection size" \
+               "JSC_useDFGJIT=false:the script engine's optimizing compilers off"; do
+  if page_env_has "^${setting%%:*}"; then
+    pass "the web process runs with ${setting#*:}"
+  else
+    fail "the web process's environment has no ${setting%%:*}"
+  fi
+done
 before="$(reports)"
 if kill_web_process && wait_for "$log" 'The web process ended unexpectedly.*reloading the page' 10; then
   for _ in $(seq 1 300); do [ "$(reports)" -gt "$before" ] && break; sleep 0.1; done

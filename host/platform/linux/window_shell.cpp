@@ -165,6 +165,15 @@ void WindowShell::prepare_process() {
     // their own.
     g_setenv("JSC_thresholdForJITAfterWarmUp", kJitAfterRuns, FALSE);
     g_setenv("JSC_thresholdForJITSoon", kJitAfterRuns, FALSE);
+    // Past that first compiler, the engine recompiles what keeps running
+    // with its optimizing compilers, and keeps their code and bookkeeping.
+    // Each notification card made more of the page's code hot enough for
+    // them: after ten notifications the web process held 5 MB more than with
+    // the first compiler alone, and each later notification left about a
+    // fifth more. The pill's work is the document's more than the script's:
+    // idle, start-up, opening the panel and a notification cost the same
+    // processor time without them. Whoever sets the variable keeps their own.
+    g_setenv("JSC_useDFGJIT", "false", FALSE);
     // The script engine's collector frees old objects only in a full
     // collection, and a page's heap may grow to 32 MB before one, whatever
     // little is alive in it. The pill keeps a few megabytes alive, but its
