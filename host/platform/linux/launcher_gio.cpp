@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/linux/gdbus_calls.hpp"
+#include "platform/linux/own_environment.hpp"
 
 namespace torvel::linux_platform {
 
@@ -101,7 +102,9 @@ public:
 
 }  // namespace
 
-GAppLaunchContext* make_launch_context() {
+namespace {
+
+GAppLaunchContext* display_launch_context() {
     if (g_main_context_is_owner(g_main_context_default())) return context_from_display();
     struct HandOver {
         std::mutex mutex;
@@ -129,6 +132,14 @@ GAppLaunchContext* make_launch_context() {
     if (state->ready.wait_for(lock, kContextWait, [&] { return state->done; })) return state->context;
     state->abandoned = true;
     return g_app_launch_context_new();
+}
+
+}  // namespace
+
+GAppLaunchContext* make_launch_context() {
+    GAppLaunchContext* context = display_launch_context();
+    leave_own_variables_out(context);
+    return context;
 }
 
 std::shared_ptr<LauncherPort> make_linux_launcher_port() {

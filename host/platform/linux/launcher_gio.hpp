@@ -18,7 +18,8 @@ namespace torvel::linux_platform {
 // come to the front. On X11 it carries the time of the user's last input to
 // TORVEL's windows (the click that asked for the launch) and starts startup
 // notification; on Wayland GDK asks the compositor for an activation token.
-// Without a display (the dev host) it is a plain context.
+// Without a display (the dev host) it is a plain context. Either way it
+// leaves out what the window shell set for its web view (own_environment.hpp).
 [[nodiscard]] GAppLaunchContext* make_launch_context();
 
 }  // namespace torvel::linux_platform

@@ -13,8 +13,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <string>
 #include <thread>
+
+#include "platform/linux/own_environment.hpp"
 
 namespace torvel::linux_platform {
 namespace {
@@ -26,38 +30,36 @@ bool display_available() {
            std::getenv("XDG_DATA_HOME") != nullptr;
 }
 
-TEST(LaunchContext, a_started_application_gets_startup_notification_stamped_with_the_users_last_input) {
-    if (!display_available()) GTEST_SKIP() << "needs the private X display of tests/services/run.sh";
+bool start_gtk() {
     gdk_set_allowed_backends("x11");
     // The accessibility bridge keeps allocations GTK never frees; the leak
     // checker of the sanitizer run would count them against this test.
     g_setenv("NO_AT_BRIDGE", "1", TRUE);
-    ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
+    return gtk_init_check(nullptr, nullptr);
+}
 
-    // The user's last click on TORVEL's window, as GDK records it from input events.
-    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_widget_realize(window);
-    gdk_x11_window_set_user_time(gtk_widget_get_window(window), 424242);
-
-    // An application that writes down the startup id it was given.
+// Installs a desktop entry whose program writes what the shell expression
+// `record` expands to, starts it through the launcher from a worker (as
+// commands run) while the main loop turns, and returns what it wrote, or
+// nothing if it did not start in time.
+std::optional<std::string> launch_and_record(const std::string& id, const std::string& record) {
     const fs::path data_home = std::getenv("XDG_DATA_HOME");
-    const fs::path marker = data_home / "torvel-front-startup-id";
-    const fs::path script = data_home / "torvel-front.sh";
+    const fs::path marker = data_home / (id + ".record");
+    const fs::path script = data_home / (id + ".sh");
     fs::remove(marker);
     fs::create_directories(data_home / "applications");
-    std::ofstream(script) << "#!/bin/sh\nprintf '%s' \"$DESKTOP_STARTUP_ID\" > '" << marker.string() << ".part' && mv '"
+    std::ofstream(script) << "#!/bin/sh\nprintf '%s' \"" << record << "\" > '" << marker.string() << ".part' && mv '"
                           << marker.string() << ".part' '" << marker.string() << "'\n";
     fs::permissions(script, fs::perms::owner_all);
-    std::ofstream(data_home / "applications" / "org.example.TorvelFront.desktop")
-        << "[Desktop Entry]\nType=Application\nName=Torvel Front\nExec=" << script.string()
+    std::ofstream(data_home / "applications" / (id + ".desktop"))
+        << "[Desktop Entry]\nType=Application\nName=Torvel Probe\nExec=" << script.string()
         << "\nStartupNotify=true\nNoDisplay=true\n";
 
-    // Commands run on workers; the context is made on the main loop meanwhile.
     auto launcher = make_linux_launcher_port();
     std::atomic<ShellCode> code{0};
     std::atomic<bool> finished{false};
     std::thread worker([&] {
-        code = launcher->open_app("org.example.TorvelFront");
+        code = launcher->open_app(id);
         finished = true;
     });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -66,12 +68,42 @@ TEST(LaunchContext, a_started_application_gets_startup_notification_stamped_with
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     worker.join();
-    ASSERT_TRUE(shell_opened(code.load())) << code.load();
-    ASSERT_TRUE(fs::exists(marker));
-    std::stringstream startup_id;
-    startup_id << std::ifstream(marker).rdbuf();
-    EXPECT_TRUE(startup_id.str().ends_with("_TIME424242")) << startup_id.str();
+    if (!shell_opened(code.load()) || !fs::exists(marker)) return std::nullopt;
+    std::stringstream written;
+    written << std::ifstream(marker).rdbuf();
+    return written.str();
+}
+
+TEST(LaunchContext, a_started_application_gets_startup_notification_stamped_with_the_users_last_input) {
+    if (!display_available()) GTEST_SKIP() << "needs the private X display of tests/services/run.sh";
+    ASSERT_TRUE(start_gtk());
+
+    // The user's last click on TORVEL's window, as GDK records it from input events.
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_widget_realize(window);
+    gdk_x11_window_set_user_time(gtk_widget_get_window(window), 424242);
+
+    const auto startup_id = launch_and_record("org.example.TorvelFront", "$DESKTOP_STARTUP_ID");
+    ASSERT_TRUE(startup_id.has_value());
+    EXPECT_TRUE(startup_id->ends_with("_TIME424242")) << *startup_id;
     gtk_widget_destroy(window);
+}
+
+TEST(LaunchContext, a_started_application_keeps_the_users_variables_but_not_the_web_views_own) {
+    if (!display_available()) GTEST_SKIP() << "needs the private X display of tests/services/run.sh";
+    ASSERT_TRUE(start_gtk());
+    g_unsetenv("TORVEL_PROBE_OWN");
+    g_setenv("TORVEL_PROBE_USERS", "mine", TRUE);
+    set_own_variable("TORVEL_PROBE_OWN", "ours");
+    set_own_variable("TORVEL_PROBE_USERS", "ours");
+    // This process sees its own setting; the user's stays as the user set it.
+    EXPECT_STREQ(g_getenv("TORVEL_PROBE_OWN"), "ours");
+    EXPECT_STREQ(g_getenv("TORVEL_PROBE_USERS"), "mine");
+
+    const auto seen = launch_and_record("org.example.TorvelEnvironment",
+                                        "${TORVEL_PROBE_OWN-unset} ${TORVEL_PROBE_USERS-unset}");
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_EQ(*seen, "unset mine");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "core/web_process_restarts.hpp"
 #include "platform/linux/allocator_tuning.hpp"
+#include "platform/linux/own_environment.hpp"
 #include "platform/linux/window_gtk_port.hpp"
 #include "platform/linux/window_page_bridge.hpp"
 #include "platform/linux/window_system.hpp"
@@ -147,7 +148,7 @@ void WindowShell::prepare_process() {
     // processor: the pill is a few small layers, and painting them with the
     // GPU painter kept about 45 MB of buffers in the web process for nothing.
     // Whoever sets the variable themselves keeps their own choice.
-    g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
+    set_own_variable("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1");
     // Where no GPU driver is present, the layers are composited by the
     // software GL rasterizer, which by default hands every frame to a pool of
     // one thread per processor. For the pill's few small layers the hand-off
@@ -155,7 +156,7 @@ void WindowShell::prepare_process() {
     // that pool for every frame took as much processor time as all the rest of
     // the frame's work. Drawn in the compositing thread itself, a frame costs
     // half. GPU drivers do not read the variable; whoever sets it keeps theirs.
-    g_setenv("LP_NUM_THREADS", "0", FALSE);
+    set_own_variable("LP_NUM_THREADS", "0");
     // The script engine compiles a function to machine code once it has run
     // a few hundred times. Nearly all of the page's script runs only while it
     // starts and mounts, and the pill then ticks once a second, so that code
@@ -163,8 +164,8 @@ void WindowShell::prepare_process() {
     // idle. Compiled only after tens of thousands of runs, what stays busy
     // still is, and idle costs the same. Whoever sets the variables keeps
     // their own.
-    g_setenv("JSC_thresholdForJITAfterWarmUp", kJitAfterRuns, FALSE);
-    g_setenv("JSC_thresholdForJITSoon", kJitAfterRuns, FALSE);
+    set_own_variable("JSC_thresholdForJITAfterWarmUp", kJitAfterRuns);
+    set_own_variable("JSC_thresholdForJITSoon", kJitAfterRuns);
     // Past that first compiler, the engine recompiles what keeps running
     // with its optimizing compilers, and keeps their code and bookkeeping.
     // Each notification card made more of the page's code hot enough for
@@ -173,7 +174,7 @@ void WindowShell::prepare_process() {
     // fifth more. The pill's work is the document's more than the script's:
     // idle, start-up, opening the panel and a notification cost the same
     // processor time without them. Whoever sets the variable keeps their own.
-    g_setenv("JSC_useDFGJIT", "false", FALSE);
+    set_own_variable("JSC_useDFGJIT", "false");
     // The script engine's collector frees old objects only in a full
     // collection, and a page's heap may grow to 32 MB before one, whatever
     // little is alive in it. The pill keeps a few megabytes alive, but its
@@ -182,7 +183,7 @@ void WindowShell::prepare_process() {
     // more, until a full collection came. From 8 MB on, full collections come
     // while the heap is still small, and idle costs the same. Whoever sets
     // the variable keeps their own.
-    g_setenv("JSC_largeHeapSize", kFullCollectionFloorBytes, FALSE);
+    set_own_variable("JSC_largeHeapSize", kFullCollectionFloorBytes);
     // The host's allocators behave as the web process's (see
     // allocator_tuning.hpp); the web process gets its module in create().
     tune_allocators();
