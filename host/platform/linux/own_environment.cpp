@@ -8,14 +8,16 @@ namespace torvel::linux_platform {
 
 namespace {
 
-std::mutex& names_mutex() {
-    static std::mutex mutex;
-    return mutex;
-}
+// A name is recorded once: once set, the variable is no longer unset, so a
+// second call for it returns before it gets here.
+struct OwnNames {
+    std::mutex mutex;
+    std::vector<std::string> names;
+};
 
-std::vector<std::string>& own_names() {
-    static std::vector<std::string> names;
-    return names;
+OwnNames& own_names() {
+    static OwnNames own;
+    return own;
 }
 
 }  // namespace
@@ -23,16 +25,16 @@ std::vector<std::string>& own_names() {
 void set_own_variable(const char* name, const char* value) {
     if (g_getenv(name) != nullptr) return;
     if (!g_setenv(name, value, FALSE)) return;
-    const std::lock_guard<std::mutex> lock(names_mutex());
-    for (const auto& known : own_names())
-        if (known == name) return;
-    own_names().emplace_back(name);
+    OwnNames& own = own_names();
+    const std::lock_guard<std::mutex> lock(own.mutex);
+    own.names.emplace_back(name);
 }
 
 void leave_own_variables_out(GAppLaunchContext* context) {
     if (context == nullptr) return;
-    const std::lock_guard<std::mutex> lock(names_mutex());
-    for (const auto& name : own_names()) g_app_launch_context_unsetenv(context, name.c_str());
+    OwnNames& own = own_names();
+    const std::lock_guard<std::mutex> lock(own.mutex);
+    for (const auto& name : own.names) g_app_launch_context_unsetenv(context, name.c_str());
 }
 
 }  // namespace torvel::linux_platform
