@@ -706,6 +706,31 @@ def low_points(samples: list[int], minutes: list[int]) -> list[tuple[int, int]]:
     return points
 
 
+# What the window shell logs when the web process's module is not beside the program (a copy of the program
+# started from another folder): that web process runs without its allocator tuning and reads higher.
+UNTUNED_MARK = "was not found beside the program"
+
+
+def untuned_logs(work: Path) -> list[str]:
+    """The subjects' logs in which the window shell started its web process without its module."""
+    found = []
+    for path in sorted(work.glob("*.log")):
+        try:
+            if UNTUNED_MARK in path.read_text(errors="replace"):
+                found.append(path.stem)
+        except OSError:
+            pass
+    return found
+
+
+def warn_untuned(work: Path) -> list[str]:
+    found = untuned_logs(work)
+    if found:
+        log(f"warning: {', '.join(found)}: the web process runs without its module (no web-process/ folder "
+            "beside the program), so its memory and wake-ups read higher than the build's own")
+    return found
+
+
 def web_private_kb(tree: list[int]) -> int:
     web = [pid for pid in tree if process_names([pid]) == [WEB_PROCESS]]
     return smaps_kb(web, "Pss_Anon")[0]
@@ -737,6 +762,8 @@ def measure_real_soak(session: Session, services: RealServices, subjects: Subjec
             tree = process_tree(process.pid)
             series[name]["pss_kb"].append(pss_kb(tree))
             series[name]["web_private_kb"].append(web_private_kb(tree))
+        if minute == 1:
+            warn_untuned(session.work)
         log(f"real-use soak minute {minute} (load {loads[-1]:.1f}): " + "; ".join(
             f"{name} {series[name]['pss_kb'][-1] / 1024:.1f} MB PSS, web private "
             f"{series[name]['web_private_kb'][-1] / 1024:.1f} MB" for name in processes))
@@ -773,6 +800,7 @@ def measure_notifications(session: Session, services: RealServices, subjects: Su
     time.sleep(20)
     load = [load_average()]
     readings = [(0, web_private_kb(process_tree(process.pid)))]
+    warn_untuned(session.work)
     for sent in range(1, count + 1):
         services.notify()
         time.sleep(gap)
@@ -1077,6 +1105,7 @@ def main() -> int:
         log(f"failed: {error}")
         results["error"] = str(error)
     finally:
+        results["untuned"] = warn_untuned(work)
         session.teardown()
         if args.keep or "error" in results:
             log(f"logs kept in {work}")
@@ -1090,6 +1119,8 @@ def main() -> int:
           "the Load column is the average during each figure (TORVEL / floor / conky for idle).")
     print()
     print(render(results))
+    if results["untuned"]:
+        print(f"Started without the web process's module: {', '.join(results['untuned'])}.")
     if args.json:
         args.json.write_text(json.dumps(results, indent=2))
     if interrupted:
