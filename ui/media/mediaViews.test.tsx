@@ -3,6 +3,7 @@ import { describe, expect, it, vi } from 'vitest';
 import { MediaPanel, type MediaPanelProps } from './MediaPanel';
 import type { MediaTimelineState } from './mediaTypes';
 import { SeekBar } from './SeekBar';
+import { MediaActivityBars } from './MediaActivityBars';
 
 // The animation library runs its own frame loop without the test DOM's Web Animations.
 delete (Element.prototype as { animate?: unknown }).animate;
@@ -134,5 +135,30 @@ describe('SeekBar', () => {
     expect(onSeek).not.toHaveBeenCalled();
     fireEvent.pointerUp(slider, { pointerId: 1, clientX: 400 });
     expect(onSeek).toHaveBeenCalledWith(200000);
+  });
+});
+
+describe('MediaActivityBars', () => {
+  it('keeps its three bars, and the turns of their bounce, in a shadow root of its own', () => {
+    const heard = vi.fn();
+    document.addEventListener('animationiteration', heard, true);
+    try {
+      const { container, rerender } = render(<MediaActivityBars isPlaying={false} />);
+      const box = container.querySelector('.media-bars') as HTMLElement;
+      const bars = box.shadowRoot?.querySelectorAll('.bar') ?? [];
+      expect(bars).toHaveLength(3);
+      expect(box.children).toHaveLength(0);
+      expect(box.classList.contains('media-bars--playing')).toBe(false);
+
+      rerender(<MediaActivityBars isPlaying />);
+      expect(box.classList.contains('media-bars--playing')).toBe(true);
+      expect(box.shadowRoot?.querySelectorAll('.bar')).toHaveLength(3);
+
+      // What the engine sends when a bar starts another turn stays with the bars.
+      bars[1].dispatchEvent(new Event('animationiteration', { bubbles: true }));
+      expect(heard).not.toHaveBeenCalled();
+    } finally {
+      document.removeEventListener('animationiteration', heard, true);
+    }
   });
 });
