@@ -17,6 +17,8 @@ export default defineConfig({
     environment: 'happy-dom',
     globals: true,
     setupFiles: ['./test/setup.ts'],
+    // The sheets of shadow roots are imported as their text; the tests read them.
+    css: { include: [/\.shadow\.css/] },
     include: ['**/*.test.ts', '**/*.test.tsx'],
     exclude: ['node_modules', 'dist', 'e2e'],
   },

@@ -86,6 +86,7 @@ export {
   type AppearanceGroupChange,
 } from './appearanceEditor';
 export { releaseCancelledAnimations } from './animationRelease';
+export { ShadowAnimation, type ShadowAnimationProps } from './ShadowAnimation';
 export { AlbumAccentTracker, type AlbumAccentInput } from './albumAccent';
 export {
   useAlbumAccent,

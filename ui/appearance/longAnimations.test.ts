@@ -8,11 +8,11 @@ import { describe, expect, it } from 'vitest';
 // every frame for as long as it runs.
 const kUiRoot = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 
-function styleSheets(folder: string): string[] {
+function styleSheets(folder: string, endings: readonly string[] = ['.css']): string[] {
   return readdirSync(folder, { withFileTypes: true }).flatMap((entry) => {
     const full = path.join(folder, entry.name);
-    if (entry.isDirectory()) return ['node_modules', 'dist'].includes(entry.name) ? [] : styleSheets(full);
-    return entry.name.endsWith('.css') ? [full] : [];
+    if (entry.isDirectory()) return ['node_modules', 'dist'].includes(entry.name) ? [] : styleSheets(full, endings);
+    return endings.some((ending) => entry.name.endsWith(ending)) ? [full] : [];
   });
 }
 
@@ -70,5 +70,18 @@ describe('style-sheet animations', () => {
     }
     expect(blocks).toBeGreaterThan(0);
     expect(offenders).toEqual([]);
+  });
+
+  // An endless animation in the page's own tree would wake the page's script at every turn, all day
+  // (ShadowAnimation.tsx): it belongs in a sheet of a shadow root.
+  it('repeat without end only in the sheets of shadow roots', () => {
+    const endless = /animation(-iteration-count)?\s*:[^;}]*\binfinite\b/;
+    const offenders = styleSheets(kUiRoot, ['.css', '.ts', '.tsx'])
+      .filter((file) => !file.endsWith('.shadow.css') && !/\.test\.tsx?$/.test(file))
+      .filter((file) => endless.test(readFileSync(file, 'utf8').replace(/\/\*[\s\S]*?\*\//g, '')))
+      .map((file) => path.relative(kUiRoot, file));
+    expect(offenders).toEqual([]);
+    const shadowSheets = styleSheets(kUiRoot).filter((file) => file.endsWith('.shadow.css'));
+    expect(shadowSheets.filter((file) => endless.test(readFileSync(file, 'utf8'))).length).toBeGreaterThan(0);
   });
 });

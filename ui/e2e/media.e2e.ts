@@ -1,5 +1,17 @@
 import { expect, test } from './fixtures';
-import { announcements, box, collapsedPill, hostValue, openPill, openTab, recordAnnouncements, useDefaultWorld } from './pill';
+import {
+  animationEventsHeard,
+  announcements,
+  box,
+  collapsedPill,
+  countAnimationEvents,
+  hostValue,
+  openPill,
+  openTab,
+  recordAnnouncements,
+  shadowAnimationTimes,
+  useDefaultWorld,
+} from './pill';
 
 useDefaultWorld();
 
@@ -100,21 +112,12 @@ test('a track change in the player reaches the panel, is spoken and shows in the
 test('the activity bars bounce while media plays, and their turns never reach the page', async ({ page, host }) => {
   await host.applyScenario({ media: { players: [kPlayer], current: 'tunes' } });
   const pill = await openPill(page, host);
-  await page.evaluate(() => {
-    const record = window as unknown as { barTurns: number };
-    record.barTurns = 0;
-    document.addEventListener('animationiteration', () => (record.barTurns += 1), true);
-  });
+  await countAnimationEvents(page);
   await expect.poll(async () => Math.round((await box(pill)).width)).toBe(180);
 
   // Each bar turns every 0.8 s; once all three have run past two turns, the page has had six chances to hear one.
-  const barTimes = () =>
-    page.evaluate(() =>
-      (document.querySelector('.pill-compact .media-bars')?.shadowRoot?.getAnimations() ?? [])
-        .filter((animation) => animation.playState === 'running')
-        .map((animation) => Number(animation.currentTime ?? 0)),
-    );
+  const barTimes = () => shadowAnimationTimes(page, '.pill-compact .media-bars');
   await expect.poll(async () => (await barTimes()).length).toBe(3);
   await expect.poll(async () => Math.min(...(await barTimes())), { timeout: 8000 }).toBeGreaterThan(1700);
-  expect(await page.evaluate(() => (window as unknown as { barTurns: number }).barTurns)).toBe(0);
+  expect(await animationEventsHeard(page)).toBe(0);
 });

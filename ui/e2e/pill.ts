@@ -167,3 +167,30 @@ export async function recordAnnouncements(page: Page): Promise<void> {
 export async function announcements(page: Page): Promise<string[]> {
   return page.evaluate(() => (window as unknown as { __e2eAnnounced?: string[] }).__e2eAnnounced ?? []);
 }
+
+/** From now on, counts the style-sheet animations' turns, starts and ends that reach the page's document. */
+export async function countAnimationEvents(page: Page): Promise<void> {
+  await page.evaluate(() => {
+    const record = window as unknown as { __e2eAnimationEvents: number };
+    record.__e2eAnimationEvents = 0;
+    for (const type of ['animationstart', 'animationiteration', 'animationend']) {
+      document.addEventListener(type, () => (record.__e2eAnimationEvents += 1), true);
+    }
+  });
+}
+
+/** How many animation events the page's document has heard since `countAnimationEvents`. */
+export async function animationEventsHeard(page: Page): Promise<number> {
+  return page.evaluate(() => (window as unknown as { __e2eAnimationEvents: number }).__e2eAnimationEvents);
+}
+
+/** The current times (ms) of the animations running in the shadow root of the first element `selector` finds. */
+export async function shadowAnimationTimes(page: Page, selector: string): Promise<number[]> {
+  return page.evaluate(
+    (found) =>
+      (document.querySelector(found)?.shadowRoot?.getAnimations() ?? [])
+        .filter((animation) => animation.playState === 'running')
+        .map((animation) => Number(animation.currentTime ?? 0)),
+    selector,
+  );
+}

@@ -1,5 +1,15 @@
 import { expect, test } from './fixtures';
-import { allowTimeTravel, collapsedPill, hostValue, openTab, travelForward, useDefaultWorld } from './pill';
+import {
+  allowTimeTravel,
+  animationEventsHeard,
+  collapsedPill,
+  countAnimationEvents,
+  hostValue,
+  openTab,
+  shadowAnimationTimes,
+  travelForward,
+  useDefaultWorld,
+} from './pill';
 
 useDefaultWorld();
 test.beforeEach(async ({ host }) => {
@@ -80,4 +90,22 @@ test('a failing chat service shows its error in the chat', async ({ page, host }
   await question.press('Enter');
   await expect(prism.getByRole('alert')).toContainText('Groq API error (429)');
   await expect(prism.getByRole('button', { name: 'Send' })).toBeDisabled();
+});
+
+test('while Prism thinks its dot pulses, and the page hears none of its turns', async ({ page, host }) => {
+  await host.invoke('save_prism_api_key', { apiKey: 'gsk_e2e_journey_key_0123456789' });
+  await host.applyScenario({ http: { chat_replies: [{ content: 'Thought it over.', delay_ms: 6000 }] } });
+  const prism = await openTab(page, host, 'Prism AI assistant');
+  await countAnimationEvents(page);
+  const question = prism.getByRole('textbox', { name: 'Ask Prism...' });
+  await question.fill('take your time');
+  await question.press('Enter');
+  await expect(prism.getByRole('status')).toHaveText('Prism is thinking...');
+
+  // One turn takes 1.1 s: past 2.3 s the page has had two chances to hear one.
+  const dot = () => shadowAnimationTimes(page, '.prism-thinking__dot');
+  await expect.poll(async () => (await dot()).length).toBe(1);
+  await expect.poll(async () => Math.min(...(await dot())), { timeout: 5000 }).toBeGreaterThan(2300);
+  expect(await animationEventsHeard(page)).toBe(0);
+  await expect(prism.getByRole('log').getByText('Thought it over.')).toBeVisible({ timeout: 10_000 });
 });

@@ -1,12 +1,15 @@
 import { expect, test } from './fixtures';
 import {
   allowTimeTravel,
+  animationEventsHeard,
   announcements,
   collapsedPill,
+  countAnimationEvents,
   expandPill,
   openPill,
   openTab,
   recordAnnouncements,
+  shadowAnimationTimes,
   travelForward,
   useDefaultWorld,
 } from './pill';
@@ -45,8 +48,18 @@ test('a focus timer runs, pauses, resumes, finishes with an alert and counts in 
   await expect(pill).toHaveAccessibleName(/ Timer finished\. /);
   await expect(pill.getByText('Done!')).toBeVisible();
 
+  // "Done!" pulses, and then the tab's bell rings, without end; the page hears none of their turns.
+  await countAnimationEvents(page);
+  const done = () => shadowAnimationTimes(page, '.timer-compact--done');
+  await expect.poll(async () => (await done()).length).toBe(1);
+  await expect.poll(async () => Math.min(...(await done())), { timeout: 8000 }).toBeGreaterThan(2100);
+
   await expandPill(page);
   await expect(panel.getByText("Time's up!")).toBeVisible();
+  const ring = () => shadowAnimationTimes(page, '.timer-alert__ring');
+  await expect.poll(async () => (await ring()).length).toBe(1);
+  await expect.poll(async () => Math.min(...(await ring())), { timeout: 8000 }).toBeGreaterThan(3100);
+  expect(await animationEventsHeard(page)).toBe(0);
   await panel.getByRole('button', { name: 'Dismiss timer alert' }).click();
   await expect(panel.getByRole('group', { name: 'Timer presets' })).toBeVisible();
   await expect(panel.getByText(/Completed:\s*1\s*sessions/)).toBeVisible();

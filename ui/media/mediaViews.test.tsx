@@ -147,6 +147,7 @@ describe('MediaActivityBars', () => {
       const box = container.querySelector('.media-bars') as HTMLElement;
       const bars = box.shadowRoot?.querySelectorAll('.bar') ?? [];
       expect(bars).toHaveLength(3);
+      expect(box.shadowRoot?.querySelector('style')?.textContent).toContain('@keyframes media-bars-bounce');
       expect(box.children).toHaveLength(0);
       expect(box.classList.contains('media-bars--playing')).toBe(false);
 

@@ -1,8 +1,12 @@
 import { motion } from 'motion/react';
+import { ShadowAnimation } from '../appearance';
 import type { ContentState, ContentStateType } from './pillStateMachine';
 import { SYSTEM_REDUCED_MOTION_AT_START } from './pillMotion';
 import type { Translate } from './pillTypes';
+import ring from './IdleIndicatorDots.shadow.css?raw';
 import './IdleIndicatorDots.css';
+
+const kRing = ['ring'] as const;
 
 const DOT_LABELS: Partial<Record<ContentStateType, string>> = {
   timer_running: 'Timer running',
@@ -42,7 +46,9 @@ export function IdleIndicatorDots({ states, t }: IdleIndicatorDotsProps) {
             transition={
               SYSTEM_REDUCED_MOTION_AT_START ? { duration: 0.1, delay: index * 0.05 } : { delay: index * 0.05 }
             }
-          />
+          >
+            {state.type === 'timer_alert' && <ShadowAnimation className="pill-dot__ring" sheet={ring} parts={kRing} />}
+          </motion.span>
         );
       })}
     </div>

@@ -3,7 +3,11 @@ import { useEffect, useMemo, useRef, useState, type KeyboardEvent } from 'react'
 import { API_KEY_MISSING } from './prismModel';
 import { buttonMotion } from './prismMotion';
 import type { PrismChatMessage, Translate } from './prismTypes';
+import { ShadowAnimation } from '../appearance';
+import thinking from './PrismPanel.shadow.css?raw';
 import './PrismPanel.css';
+
+const kThinkingDot = ['dot'] as const;
 
 export interface PrismPanelProps {
   messages: readonly PrismChatMessage[];
@@ -142,7 +146,7 @@ export function PrismPanel({
         ))}
         {isLoading && (
           <p className="prism-thinking" role="status">
-            <span className="prism-thinking__dot" aria-hidden="true" />
+            <ShadowAnimation className="prism-thinking__dot" sheet={thinking} parts={kThinkingDot} aria-hidden="true" />
             {t('Prism is thinking...')}
           </p>
         )}

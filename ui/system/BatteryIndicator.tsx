@@ -1,6 +1,8 @@
 import { AnimatePresence, motion } from 'motion/react';
 import { isBatteryCritical, isBatteryLow } from './batteryModel';
 import { englishText, type Translate } from './translate';
+import { ShadowAnimation } from '../appearance';
+import glow from './BatteryIndicator.shadow.css?raw';
 import './BatteryIndicator.css';
 
 export interface BatteryIndicatorProps {
@@ -42,7 +44,7 @@ export function BatteryIndicator({ battery, hovering, t = englishText }: Battery
       aria-label={`${t('Battery')} ${percent}%`}
       style={{ color }}
     >
-      {critical && <span className="battery-indicator__glow" style={{ animation: kCriticalPulse }} />}
+      {critical && <ShadowAnimation className="battery-indicator__glow" sheet={glow} parts={kGlow} />}
       <svg width={18} height={11} viewBox="0 0 20 11" aria-hidden="true" focusable="false">
         <rect x={0.5} y={0.5} width={15} height={10} rx={2} fill="none" stroke={color} strokeWidth={1} />
         <rect x={16.5} y={3} width={2.5} height={5} rx={1} fill={color} fillOpacity={0.5} />
@@ -71,7 +73,6 @@ export function BatteryIndicator({ battery, hovering, t = englishText }: Battery
   );
 }
 
-/** The critical glow's pulse; a style-sheet animation of the glow's opacity, which the compositor runs. */
-const kCriticalPulse = 'torvel-battery-pulse 2s ease-in-out infinite';
+const kGlow = ['glow'] as const;
 
 const kBoltPath = 'M9 1.5 6 6h3l-1.5 3.5L11 5H8z';

@@ -223,7 +223,9 @@ describe('battery indicator', () => {
     const indicator = screen.getByRole('img', { name: `Battery ${percent}%` });
     expect(indicator.style.color).not.toBe('');
     expect(indicator.querySelector('rect')).toHaveAttribute('stroke', color);
-    expect(indicator.querySelector('[style*="torvel-battery-pulse"]') !== null).toBe(pulsing);
+    const glow = indicator.querySelector('.battery-indicator__glow');
+    expect(glow !== null).toBe(pulsing);
+    if (glow) expect(glow.shadowRoot?.querySelector('.glow')).not.toBeNull();
   });
 
   it('shows the percentage while the pill is hovered', () => {

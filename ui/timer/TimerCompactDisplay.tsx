@@ -1,5 +1,9 @@
 import { formatTime } from './timerModel';
+import { ShadowAnimation } from '../appearance';
+import pulse from './TimerCompactDisplay.shadow.css?raw';
 import './TimerCompactDisplay.css';
+
+const kPulse = ['pulse'] as const;
 
 export interface TimerCompactDisplayProps {
   timer: { isActive: boolean; isComplete: boolean; remainingSeconds: number };
@@ -13,8 +17,11 @@ export interface TimerCompactDisplayProps {
  */
 export function TimerCompactDisplay({ timer, reducedMotion }: TimerCompactDisplayProps) {
   if (timer.isComplete) {
+    if (reducedMotion) return <span className="timer-compact timer-compact--done">Done!</span>;
     return (
-      <span className={`timer-compact timer-compact--done${reducedMotion ? '' : ' timer-compact--pulse'}`}>Done!</span>
+      <ShadowAnimation className="timer-compact timer-compact--done" sheet={pulse} parts={kPulse} childrenIn="pulse">
+        Done!
+      </ShadowAnimation>
     );
   }
   if (!timer.isActive) return null;

@@ -2,7 +2,11 @@ import { AnimatePresence, motion } from 'motion/react';
 import type { TimerCategory, TimerCategoryId, TimerPreset, TimerState, TimerStats } from './timerModel';
 import { TimerRing } from './TimerRing';
 import { activation, alertMotion, buttonMotion } from './timerMotion';
+import { ShadowAnimation } from '../appearance';
+import alertRing from './TimerTab.shadow.css?raw';
 import './TimerTab.css';
+
+const kAlertRing = ['pulse'] as const;
 
 export type TimerLanguage = 'en' | 'tr';
 
@@ -174,7 +178,7 @@ function AlertView({ label, onDismiss, t }: { label: string; onDismiss: () => vo
     <motion.div className="timer-alert" {...alertMotion()}>
       {/* The pulse is the alert itself, so it runs whatever the motion preference. */}
       <div className="timer-alert__bell" aria-hidden="true">
-        <span className="timer-alert__ring" />⏰
+        <ShadowAnimation className="timer-alert__ring" sheet={alertRing} parts={kAlertRing} />⏰
       </div>
       <p className="timer-alert__label">{label}</p>
       <p className="timer-alert__text">{t("Time's up!")}</p>
