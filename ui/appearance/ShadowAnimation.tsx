@@ -23,12 +23,10 @@ export interface ShadowAnimationProps {
   /** The part that shows the box's own children (through a slot): the text a pulse fades, say. */
   childrenIn?: string;
   children?: ReactNode;
-  role?: string;
   'aria-hidden'?: boolean | 'true';
-  'aria-label'?: string;
 }
 
-export function ShadowAnimation({ className, sheet, parts, childrenIn, children, ...aria }: ShadowAnimationProps) {
+export function ShadowAnimation({ className, sheet, parts, childrenIn, children, 'aria-hidden': ariaHidden }: ShadowAnimationProps) {
   const host = useRef<HTMLSpanElement>(null);
   useLayoutEffect(() => {
     const element = host.current;
@@ -46,7 +44,7 @@ export function ShadowAnimation({ className, sheet, parts, childrenIn, children,
     // The parts are fixed for the box's life: a box with other parts is another box (give it another key).
   }, []);
   return (
-    <span ref={host} className={className} {...aria}>
+    <span ref={host} className={className} aria-hidden={ariaHidden}>
       {children}
     </span>
   );
