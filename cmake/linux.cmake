@@ -51,7 +51,9 @@ endif()
 
 # The web process's extension module: WebKit loads it into the web process,
 # where it tunes the allocator as the host tunes its own
-# (host/platform/linux/allocator_tuning.hpp). The window shell finds it in
+# (host/platform/linux/allocator_tuning.hpp) and collects the page's script
+# heap once a minute (host/platform/linux/script_heap_collection.hpp). The
+# window shell finds it in
 # web-process/ beside the program in a build tree, and in the folder below
 # once installed.
 include(GNUInstallDirs)
@@ -60,7 +62,8 @@ file(RELATIVE_PATH torvel_web_process_from_bin "/prefix/${CMAKE_INSTALL_BINDIR}"
 pkg_check_modules(WEB_EXTENSION REQUIRED IMPORTED_TARGET webkit2gtk-web-extension-4.1)
 add_library(torvel-web-process MODULE
   host/platform/linux/web_process/web_process_extension.cpp
-  host/platform/linux/allocator_tuning.cpp)
+  host/platform/linux/allocator_tuning.cpp
+  host/platform/linux/script_heap_collection.cpp)
 target_include_directories(torvel-web-process PRIVATE host)
 target_link_libraries(torvel-web-process PRIVATE PkgConfig::WEB_EXTENSION)
 set_target_properties(torvel-web-process PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/web-process")

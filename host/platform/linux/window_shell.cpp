@@ -213,7 +213,7 @@ std::expected<std::unique_ptr<WindowShell>, std::string> WindowShell::create(con
     } else {
         std::fprintf(stderr,
                      "[TORVEL] The web process's module %s was not found beside the program; the web process "
-                     "runs without its allocator tuning\n",
+                     "runs without its allocator tuning and its script heap collections\n",
                      kWebProcessModule);
     }
     webkit_web_context_set_sandbox_enabled(impl.context, TRUE);
